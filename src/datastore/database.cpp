@@ -1,0 +1,221 @@
+#include "database.h"
+
+#include "recordset.h"
+#include "schema.h"
+#include "sqlitedialect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <atomic>
+
+namespace aldmere {
+
+namespace {
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("aldmere-db-%1").arg(++counter);
+}
+
+bool bindAndExec(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : params)
+        q.addBindValue(v);
+    return q.exec();
+}
+} // namespace
+
+Database::Database(const DatabaseDef &definition)
+    : m_def(definition), m_dialect(&SqliteDialect::instance()), m_connectionName(nextConnectionName())
+{
+}
+
+Database::~Database() { close(); }
+
+bool Database::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+bool Database::open(const QString &path, Mode mode)
+{
+    close();
+    m_error.clear();
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+        if (!m_dialect->openConnection(db, path, mode == Mode::ReadOnly, false, &error)) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return fail(error);
+        }
+        const QStringList present = m_dialect->tableNames(db);
+        QStringList missing;
+        for (const TableDef &t : m_def.tables) {
+            const bool found = std::any_of(present.begin(), present.end(), [&](const QString &name) {
+                return name.compare(t.name, Qt::CaseInsensitive) == 0;
+            });
+            if (!found)
+                missing << t.name;
+        }
+        if (!missing.isEmpty()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return fail(QStringLiteral("Database file %1 lacks the table(s) %2")
+                            .arg(QDir::toNativeSeparators(path), missing.join(QStringLiteral(", "))));
+        }
+    }
+    m_path = path;
+    return true;
+}
+
+bool Database::create(const QString &path)
+{
+    close();
+    m_error.clear();
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+        if (!m_dialect->openConnection(db, path, false, true, &error)) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return fail(error);
+        }
+    }
+    m_path = path;
+    bool ok = beginTransaction();
+    for (const TableDef &t : m_def.tables) {
+        for (const QString &sql : m_dialect->createTableStatements(t))
+            ok = ok && exec(sql);
+        for (const QString &field : schema::indexedFields(m_def, t))
+            ok = ok && exec(m_dialect->createIndexStatement(t.name, field));
+    }
+    ok = ok && commit();
+    if (!ok) {
+        const QString why = m_error;
+        close();
+        QFile::remove(path); // only ever a file this call made
+        return fail(QStringLiteral("Cannot create database file %1: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+    return true;
+}
+
+void Database::close()
+{
+    // Record sets hold queries on the connection; they must let go first.
+    const std::vector<Recordset *> open = m_recordsets;
+    for (Recordset *rs : open)
+        rs->close();
+    m_recordsets.clear();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            if (db.isOpen() && m_depth > 0) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_depth = 0;
+    m_path.clear();
+}
+
+bool Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Database is not open"));
+    QSqlQuery q(connection());
+    if (!bindAndExec(q, sql, params))
+        return fail(q.lastError().text());
+    noteWrite();
+    return true;
+}
+
+std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("Database is not open"));
+        return std::nullopt;
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!bindAndExec(q, sql, params)) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    if (!q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+std::optional<qint64> Database::count(const QString &table, const Criteria &where)
+{
+    const SqlFragment w = where.toSql(*m_dialect);
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + m_dialect->quoteIdentifier(table);
+    if (!w.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + w.sql;
+    const auto v = scalar(sql, w.params);
+    if (!v)
+        return std::nullopt;
+    return v->toLongLong();
+}
+
+bool Database::beginTransaction()
+{
+    if (!exec(m_dialect->savepoint(m_depth + 1)))
+        return false;
+    ++m_depth;
+    return true;
+}
+
+bool Database::commit()
+{
+    if (m_depth == 0)
+        return fail(QStringLiteral("No transaction to commit"));
+    if (!exec(m_dialect->releaseSavepoint(m_depth)))
+        return false;
+    --m_depth;
+    for (Recordset *rs : m_recordsets)
+        rs->transactionCommitted(m_depth);
+    return true;
+}
+
+bool Database::rollback()
+{
+    if (m_depth == 0)
+        return fail(QStringLiteral("No transaction to roll back"));
+    const bool ok = exec(m_dialect->rollbackToSavepoint(m_depth)) && exec(m_dialect->releaseSavepoint(m_depth));
+    --m_depth;
+    for (Recordset *rs : m_recordsets)
+        rs->transactionRolledBack(m_depth);
+    return ok;
+}
+
+qint64 Database::changeStamp()
+{
+    const auto v = scalar(QStringLiteral("PRAGMA data_version"));
+    return ((v ? v->toLongLong() : 0) << 40) + m_writes;
+}
+
+void Database::attach(Recordset *rs) { m_recordsets.push_back(rs); }
+
+void Database::detach(Recordset *rs) { std::erase(m_recordsets, rs); }
+
+} // namespace aldmere

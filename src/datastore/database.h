@@ -1,0 +1,109 @@
+#pragma once
+
+#include "criteria.h"
+#include "fielddef.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace aldmere {
+
+class Recordset;
+class SqlDialect;
+
+// One database file of the data directory, opened through the dialect.
+// Errors are returned as false or empty results with lastError() saying why;
+// nothing here ever shows anything.
+class Database
+{
+public:
+    explicit Database(const DatabaseDef &definition);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // Opens an existing file and checks that it holds every table of the
+    // definition; never creates or changes a file.
+    bool open(const QString &path, Mode mode = Mode::ReadWrite);
+    // Creates a new file with every table of the definition; refuses an existing file.
+    bool create(const QString &path);
+    void close();
+
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    const DatabaseDef &definition() const { return m_def; }
+    const TableDef *table(const QString &name) const { return m_def.table(name); }
+    const SqlDialect &dialect() const { return *m_dialect; }
+    QString lastError() const { return m_error; }
+
+    bool exec(const QString &sql, const QVariantList &params = {});
+    // The first column of the first row, or nothing on error.
+    std::optional<QVariant> scalar(const QString &sql, const QVariantList &params = {});
+    std::optional<QVariant> scalar(const SqlFragment &fragment) { return scalar(fragment.sql, fragment.params); }
+    // Count of the rows of a table that meet the criteria.
+    std::optional<qint64> count(const QString &table, const Criteria &where = {});
+
+    // Transactions nest; a rollback undoes every row written since its begin,
+    // and open record sets forget rows they added in it.
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Changes whenever this or another connection writes to the file, so that
+    // cached results can tell they are stale.
+    qint64 changeStamp();
+
+    QSqlDatabase connection() const;
+
+private:
+    friend class Recordset;
+    void attach(Recordset *rs);
+    void detach(Recordset *rs);
+    void noteWrite() { ++m_writes; }
+    bool fail(const QString &error);
+
+    DatabaseDef m_def;
+    const SqlDialect *m_dialect;
+    QString m_connectionName;
+    QString m_path;
+    QString m_error;
+    int m_depth = 0;
+    qint64 m_writes = 0;
+    std::vector<Recordset *> m_recordsets;
+};
+
+// Begins a transaction and rolls it back unless commit() was called.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Database &db) : m_db(db), m_active(db.beginTransaction()) {}
+    ~TransactionGuard()
+    {
+        if (m_active)
+            m_db.rollback();
+    }
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit()
+    {
+        if (!m_active)
+            return false;
+        m_active = false;
+        return m_db.commit();
+    }
+
+private:
+    Database &m_db;
+    bool m_active;
+};
+
+} // namespace aldmere

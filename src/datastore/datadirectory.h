@@ -1,0 +1,44 @@
+#pragma once
+
+#include "database.h"
+#include "fielddef.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace aldmere {
+
+// The data directory and its seven database files. The program spells the
+// file names in several letter cases, so they are found without regard to case.
+class DataDirectory
+{
+public:
+    explicit DataDirectory(const QString &path);
+
+    QString path() const { return m_path; }
+    static QList<DbFile> allFiles();
+    static QString fileName(DbFile file); // as the program spells it, e.g. "Human.MDB"
+
+    // The path of the file as it lies in the directory, or empty when absent.
+    QString find(DbFile file) const;
+    // Where a new file of the set is made.
+    QString newFilePath(DbFile file) const;
+
+    enum class State { NoDirectory, NoFiles, SomeFiles, AllFiles };
+    State state() const;
+    QList<DbFile> presentFiles() const;
+    QList<DbFile> missingFiles() const;
+
+    // True when every file is there; otherwise *error names the directory or the missing files.
+    bool check(QString *error) const;
+
+    // Opens one file of the set on a handle of its own.
+    std::unique_ptr<Database> open(DbFile file, Database::Mode mode, QString *error) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace aldmere

@@ -1,0 +1,463 @@
+#include "recordset.h"
+
+#include "database.h"
+#include "sqldialect.h"
+
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace aldmere {
+
+Recordset::Recordset(Database &db) : m_db(&db) {}
+
+Recordset::~Recordset() { close(); }
+
+bool Recordset::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+QString Recordset::quotedTable() const { return m_db->dialect().quoteIdentifier(m_table.name); }
+
+const FieldDef *Recordset::resolve(const QString &field) const { return m_table.field(field); }
+
+bool Recordset::open(const QString &table, const Criteria &where, const QStringList &orderBy)
+{
+    return openImpl(table, where, orderBy, true);
+}
+
+bool Recordset::openForAdding(const QString &table) { return openImpl(table, {}, {}, false); }
+
+bool Recordset::openImpl(const QString &table, const Criteria &where, const QStringList &orderBy, bool readKeys)
+{
+    close();
+    m_error.clear();
+    if (!m_db->isOpen())
+        return fail(QStringLiteral("Database is not open"));
+    const TableDef *def = m_db->table(table);
+    if (!def)
+        return fail(QStringLiteral("No table %1 in %2").arg(table, m_db->definition().fileName));
+    m_table = *def;
+    for (const QString &f : orderBy) {
+        if (!m_table.hasField(f))
+            return fail(QStringLiteral("No field %1 in table %2").arg(f, m_table.name));
+    }
+    m_where = where;
+    m_orderBy = orderBy;
+
+    const SqlDialect &d = m_db->dialect();
+    const SqlFragment w = where.toSql(d);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d.rowKey(), quotedTable());
+    if (!w.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + w.sql;
+    QStringList order;
+    for (const QString &f : orderBy)
+        order << d.quoteIdentifier(f);
+    order << d.rowKey(); // rows of equal sort value keep a stable order
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    if (readKeys) {
+        QSqlQuery keys(m_db->connection());
+        keys.setForwardOnly(true);
+        if (!keys.prepare(sql))
+            return fail(keys.lastError().text());
+        for (const QVariant &v : w.params)
+            keys.addBindValue(v);
+        if (!keys.exec())
+            return fail(keys.lastError().text());
+        while (keys.next())
+            m_keys.push_back(keys.value(0).toLongLong());
+    }
+
+    m_fetch = QSqlQuery(m_db->connection());
+    m_fetch.setForwardOnly(true);
+    if (!m_fetch.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), d.rowKey()))) {
+        m_keys.clear();
+        return fail(m_fetch.lastError().text());
+    }
+    m_open = true;
+    m_db->attach(this);
+    moveTo(0, Direction::Forward);
+    return true;
+}
+
+bool Recordset::requery()
+{
+    const QString table = m_table.name;
+    const Criteria where = m_where;
+    const QStringList order = m_orderBy;
+    return open(table, where, order);
+}
+
+void Recordset::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db->detach(this);
+    m_fetch = QSqlQuery();
+    m_keys.clear();
+    m_pos = -1;
+    m_record = QSqlRecord();
+    m_recordValid = false;
+    m_currentDeleted = false;
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_lastAdded = -1;
+    m_noMatch = false;
+    m_journal.clear();
+    m_hits.clear();
+    m_hitsStamp = -1;
+}
+
+bool Recordset::isEof() const { return m_keys.empty() || m_pos >= count(); }
+
+bool Recordset::isBof() const { return m_keys.empty() || m_pos < 0; }
+
+bool Recordset::hasCurrent() const { return m_open && m_recordValid && !m_currentDeleted; }
+
+qint64 Recordset::currentKey() const
+{
+    return hasCurrent() ? m_keys[size_t(m_pos)] : -1;
+}
+
+// Settles on the row at `pos`; a row deleted meanwhile by another connection
+// leaves the set and the move goes on in the same direction.
+bool Recordset::moveTo(int pos, Direction dir)
+{
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_currentDeleted = false;
+    m_pos = std::clamp(pos, -1, count());
+    return fetch(dir);
+}
+
+bool Recordset::fetch(Direction dir)
+{
+    m_recordValid = false;
+    m_record = QSqlRecord();
+    while (m_pos >= 0 && m_pos < count()) {
+        m_fetch.bindValue(0, m_keys[size_t(m_pos)]);
+        if (!m_fetch.exec())
+            return fail(m_fetch.lastError().text());
+        if (m_fetch.next()) {
+            m_record = m_fetch.record();
+            m_fetch.finish();
+            m_recordValid = true;
+            return true;
+        }
+        m_fetch.finish();
+        m_keys.erase(m_keys.begin() + m_pos);
+        if (dir == Direction::Backward)
+            --m_pos;
+    }
+    return false;
+}
+
+bool Recordset::moveFirst()
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    return moveTo(0, Direction::Forward);
+}
+
+bool Recordset::moveLast()
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    return moveTo(count() - 1, Direction::Backward);
+}
+
+bool Recordset::moveNext()
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    // After a delete the following row already stands at the current index.
+    return moveTo(m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
+}
+
+bool Recordset::movePrevious()
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    return moveTo(m_pos - 1, Direction::Backward);
+}
+
+bool Recordset::moveToLastAdded()
+{
+    if (!m_open || m_lastAdded < 0)
+        return fail(QStringLiteral("No row was added"));
+    const auto it = std::find(m_keys.rbegin(), m_keys.rend(), m_lastAdded);
+    if (it == m_keys.rend())
+        return fail(QStringLiteral("The row last added is gone"));
+    return moveTo(int(m_keys.rend() - it) - 1, Direction::Forward);
+}
+
+int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
+{
+    const SqlDialect &d = m_db->dialect();
+    const SqlFragment c = criteria.toSql(d);
+    const qint64 stamp = m_db->changeStamp();
+    if (c.sql != m_hitsSql || c.params != m_hitsParams || stamp != m_hitsStamp || m_hitsStamp < 0) {
+        m_hits.clear();
+        m_hitsStamp = -1;
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d.rowKey(), quotedTable());
+        if (!c.sql.isEmpty())
+            sql += QStringLiteral(" WHERE ") + c.sql;
+        QSqlQuery q(m_db->connection());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        for (const QVariant &v : c.params)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok) {
+            fail(q.lastError().text());
+            return -2;
+        }
+        while (q.next())
+            m_hits.insert(q.value(0).toLongLong());
+        m_hitsSql = c.sql;
+        m_hitsParams = c.params;
+        m_hitsStamp = stamp;
+    }
+    if (m_hits.isEmpty())
+        return -1;
+    if (dir == Direction::Forward) {
+        for (int i = std::max(start, 0); i < count(); ++i)
+            if (m_hits.contains(m_keys[size_t(i)]))
+                return i;
+    } else {
+        for (int i = std::min(start, count() - 1); i >= 0; --i)
+            if (m_hits.contains(m_keys[size_t(i)]))
+                return i;
+    }
+    return -1;
+}
+
+bool Recordset::findFirst(const Criteria &criteria)
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    const int found = findFrom(criteria, 0, Direction::Forward);
+    m_noMatch = found < 0;
+    if (found == -2)
+        return false;
+    return m_noMatch || moveTo(found, Direction::Forward);
+}
+
+bool Recordset::findNext(const Criteria &criteria)
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    const int found = findFrom(criteria, m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
+    m_noMatch = found < 0;
+    if (found == -2)
+        return false;
+    return m_noMatch || moveTo(found, Direction::Forward);
+}
+
+bool Recordset::findPrevious(const Criteria &criteria)
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    const int found = findFrom(criteria, m_pos - 1, Direction::Backward);
+    m_noMatch = found < 0;
+    if (found == -2)
+        return false;
+    return m_noMatch || moveTo(found, Direction::Backward);
+}
+
+QVariant Recordset::value(const QString &field) const
+{
+    const FieldDef *f = resolve(field);
+    if (!f)
+        return {};
+    for (const auto &[name, v] : m_pending) {
+        if (name == f->name)
+            return v;
+    }
+    if (m_mode == Mode::Add || !hasCurrent())
+        return {};
+    return m_record.value(f->name);
+}
+
+bool Recordset::edit()
+{
+    if (!hasCurrent())
+        return fail(QStringLiteral("No current row"));
+    if (m_mode == Mode::None)
+        m_mode = Mode::Edit;
+    return true;
+}
+
+bool Recordset::addNew()
+{
+    if (!m_open)
+        return fail(QStringLiteral("Record set is not open"));
+    m_pending.clear();
+    m_mode = Mode::Add;
+    return true;
+}
+
+bool Recordset::setValue(const QString &field, const QVariant &value)
+{
+    const FieldDef *f = resolve(field);
+    if (!f)
+        return fail(QStringLiteral("No field %1 in table %2").arg(field, m_table.name));
+    if (f->type == FieldType::Counter)
+        return fail(QStringLiteral("Field %1 is numbered by the engine").arg(f->name));
+    if (m_mode == Mode::None && !edit())
+        return false;
+    QVariant v = value;
+    // Empty boxes are stored as empty text, never as null.
+    if (f->isText() && v.typeId() == QMetaType::QString && v.toString().isNull())
+        v = QString(QLatin1String(""));
+    for (auto &entry : m_pending) {
+        if (entry.first == f->name) {
+            entry.second = v;
+            return true;
+        }
+    }
+    m_pending.append({f->name, v});
+    return true;
+}
+
+bool Recordset::update()
+{
+    if (m_mode == Mode::None)
+        return fail(QStringLiteral("Nothing to write"));
+    const SqlDialect &d = m_db->dialect();
+    QSqlQuery q(m_db->connection());
+    QVariantList params;
+    QString sql;
+    if (m_mode == Mode::Add) {
+        QStringList cols, marks;
+        for (const auto &[name, v] : m_pending) {
+            cols << d.quoteIdentifier(name);
+            marks << QStringLiteral("?");
+            params << v;
+        }
+        sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else {
+        if (!hasCurrent())
+            return fail(QStringLiteral("No current row"));
+        if (m_pending.isEmpty()) {
+            m_mode = Mode::None;
+            return true;
+        }
+        QStringList sets;
+        for (const auto &[name, v] : m_pending) {
+            sets << d.quoteIdentifier(name) + QStringLiteral(" = ?");
+            params << v;
+        }
+        params << m_keys[size_t(m_pos)];
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey());
+    }
+    bool ok = q.prepare(sql);
+    for (const QVariant &v : params)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok)
+        return fail(q.lastError().text());
+    m_db->noteWrite();
+
+    if (m_mode == Mode::Add) {
+        const qint64 key = q.lastInsertId().toLongLong();
+        const bool atEnd = m_pos >= count();
+        m_keys.push_back(key);
+        if (atEnd)
+            m_pos = count();
+        m_lastAdded = key;
+        if (m_db->transactionDepth() > 0)
+            m_journal.push_back({m_db->transactionDepth(), true, key, count() - 1});
+        m_mode = Mode::None;
+        m_pending.clear();
+        return true;
+    }
+    m_mode = Mode::None;
+    m_pending.clear();
+    return refresh();
+}
+
+void Recordset::cancelUpdate()
+{
+    m_mode = Mode::None;
+    m_pending.clear();
+}
+
+bool Recordset::deleteCurrent()
+{
+    if (!hasCurrent())
+        return fail(QStringLiteral("No current row"));
+    const qint64 key = m_keys[size_t(m_pos)];
+    QSqlQuery q(m_db->connection());
+    bool ok = q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()));
+    q.addBindValue(key);
+    ok = ok && q.exec();
+    if (!ok)
+        return fail(q.lastError().text());
+    m_db->noteWrite();
+    if (m_db->transactionDepth() > 0)
+        m_journal.push_back({m_db->transactionDepth(), false, key, m_pos});
+    m_keys.erase(m_keys.begin() + m_pos);
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_record = QSqlRecord();
+    m_recordValid = false;
+    m_currentDeleted = true;
+    return true;
+}
+
+bool Recordset::refresh()
+{
+    if (!m_open || m_currentDeleted)
+        return fail(QStringLiteral("No current row"));
+    return fetch(Direction::Forward);
+}
+
+void Recordset::transactionCommitted(int depth)
+{
+    if (depth == 0) {
+        m_journal.clear();
+        return;
+    }
+    for (JournalEntry &e : m_journal)
+        e.depth = std::min(e.depth, depth);
+}
+
+void Recordset::transactionRolledBack(int depth)
+{
+    // Undo, newest first, what this set did inside the rolled-back part.
+    const qint64 currentKey = (m_pos >= 0 && m_pos < count()) ? m_keys[size_t(m_pos)] : -1;
+    while (!m_journal.empty() && m_journal.back().depth > depth) {
+        const JournalEntry e = m_journal.back();
+        m_journal.pop_back();
+        if (e.added) {
+            const auto it = std::find(m_keys.begin(), m_keys.end(), e.key);
+            if (it != m_keys.end())
+                m_keys.erase(it);
+            if (m_lastAdded == e.key)
+                m_lastAdded = -1;
+        } else {
+            m_keys.insert(m_keys.begin() + std::min<int>(e.pos, count()), e.key);
+        }
+    }
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_hitsStamp = -1;
+    // Stay on the same row where it still exists; otherwise on what took its place.
+    if (currentKey >= 0) {
+        const auto it = std::find(m_keys.begin(), m_keys.end(), currentKey);
+        if (it != m_keys.end())
+            m_pos = int(it - m_keys.begin());
+    }
+    m_currentDeleted = false;
+    m_pos = std::clamp(m_pos, -1, count());
+    fetch(Direction::Forward);
+}
+
+} // namespace aldmere

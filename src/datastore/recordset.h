@@ -1,0 +1,128 @@
+#pragma once
+
+#include "criteria.h"
+#include "fielddef.h"
+
+#include <QList>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace aldmere {
+
+class Database;
+
+// A keyset cursor over one table: the row keys are read in order when the set
+// is opened, and a row's fields are fetched when it becomes current. Rows added
+// through the set stay at its end until it is opened again; deleted rows leave
+// it; the count is always exact. Fields are named without regard to case and a
+// null field reads as empty text. Errors come back as false + lastError().
+class Recordset
+{
+public:
+    explicit Recordset(Database &db);
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    bool open(const QString &table, const Criteria &where = {}, const QStringList &orderBy = {});
+    // Opens with no rows, for adding only: reads no keys of a large table.
+    bool openForAdding(const QString &table);
+    // Opens again with the same table, criteria and order.
+    bool requery();
+    void close();
+    bool isOpen() const { return m_open; }
+    const TableDef &table() const { return m_table; }
+    Database &database() const { return *m_db; }
+
+    int count() const { return int(m_keys.size()); }
+    bool isEmpty() const { return m_keys.empty(); }
+    bool isEof() const;
+    bool isBof() const;
+    bool hasCurrent() const;
+    int position() const { return m_pos; }
+
+    // Moving discards an unfinished edit or add, as the engine does.
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();     // past the last row sets the end flag
+    bool movePrevious(); // before the first row sets the start flag
+    bool moveToLastAdded();
+
+    // Not found leaves the current row current and sets noMatch().
+    bool findFirst(const Criteria &criteria);
+    bool findNext(const Criteria &criteria);
+    bool findPrevious(const Criteria &criteria);
+    bool noMatch() const { return m_noMatch; }
+
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const { return value(field).toString(); }
+    bool isNull(const QString &field) const { return value(field).isNull(); }
+    // The stored key of the current row (the counter where the table has one).
+    qint64 currentKey() const;
+
+    bool edit();   // optional: setValue on the current row begins an edit
+    bool addNew(); // a new, empty row, written by update()
+    bool setValue(const QString &field, const QVariant &value);
+    bool update();
+    void cancelUpdate();
+    bool isEditing() const { return m_mode != Mode::None; }
+    bool deleteCurrent();
+    // Reads the current row again from the file.
+    bool refresh();
+
+    QString lastError() const { return m_error; }
+
+private:
+    friend class Database;
+    void transactionCommitted(int depth);
+    void transactionRolledBack(int depth);
+
+    enum class Mode { None, Edit, Add };
+    enum class Direction { Forward, Backward };
+    bool fail(const QString &error);
+    bool openImpl(const QString &table, const Criteria &where, const QStringList &orderBy, bool readKeys);
+    bool moveTo(int pos, Direction dir);
+    bool fetch(Direction dir);
+    int findFrom(const Criteria &criteria, int start, Direction dir);
+    const FieldDef *resolve(const QString &field) const;
+    QString quotedTable() const;
+
+    Database *m_db;
+    TableDef m_table;
+    Criteria m_where;
+    QStringList m_orderBy;
+    bool m_open = false;
+    std::vector<qint64> m_keys;
+    int m_pos = -1;
+    bool m_currentDeleted = false; // the current row was deleted; the next move settles
+    QSqlQuery m_fetch;
+    QSqlRecord m_record;
+    bool m_recordValid = false;
+    Mode m_mode = Mode::None;
+    QList<QPair<QString, QVariant>> m_pending;
+    qint64 m_lastAdded = -1;
+    bool m_noMatch = false;
+    QString m_error;
+
+    struct JournalEntry {
+        int depth;
+        bool added; // else deleted
+        qint64 key;
+        int pos;
+    };
+    std::vector<JournalEntry> m_journal;
+
+    // Rows matching the last find criteria, kept while the file is unchanged.
+    QString m_hitsSql;
+    QVariantList m_hitsParams;
+    qint64 m_hitsStamp = -1;
+    QSet<qint64> m_hits;
+};
+
+} // namespace aldmere

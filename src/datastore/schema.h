@@ -1,0 +1,34 @@
+#pragma once
+
+#include "fielddef.h"
+
+#include <QStringList>
+
+namespace aldmere::schema {
+
+// Every table of the seven files of a data directory, written once here and
+// used to create files, to know field types and to offer field lists.
+const QList<DatabaseDef> &all();
+const DatabaseDef &database(DbFile file);
+
+// One pick list of Data.MDB: its table and the longest value any caller allows.
+struct PickListDef {
+    QString table;
+    int length = 30;
+};
+const QList<PickListDef> &pickLists();
+
+// Fields that get an index: the key of detail rows, the browse order of the
+// entries, the value of pick lists and the section of saved selections.
+QStringList indexedFields(const DatabaseDef &database, const TableDef &table);
+
+// The definitions of each file (one source file each).
+DatabaseDef humanDatabase();
+DatabaseDef riskDatabase();
+DatabaseDef coshhDatabase();
+DatabaseDef eventDatabase();
+DatabaseDef dataDatabase();
+DatabaseDef userDatabase();
+DatabaseDef prtHeadDatabase();
+
+} // namespace aldmere::schema

@@ -1,0 +1,133 @@
+#include "sqlitedialect.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace aldmere {
+
+namespace {
+
+void destroyMatcher(void *p) { delete static_cast<JetPattern::Matcher *>(p); }
+
+// jet_like(value, pattern): the engine's Like for patterns that SQL LIKE cannot
+// express. The compiled pattern is kept with the statement between rows.
+void jetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    auto *matcher = static_cast<JetPattern::Matcher *>(sqlite3_get_auxdata(ctx, 1));
+    if (!matcher) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])),
+                                               sqlite3_value_bytes(argv[1]));
+        matcher = new JetPattern::Matcher(JetPattern::parse(text));
+        sqlite3_set_auxdata(ctx, 1, matcher, destroyMatcher);
+        matcher = static_cast<JetPattern::Matcher *>(sqlite3_get_auxdata(ctx, 1));
+        if (!matcher) { // SQLite may drop it at once under memory pressure
+            JetPattern::Matcher once(JetPattern::parse(text));
+            const char *v = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+            sqlite3_result_int(ctx, once.matchesUtf8(v, sqlite3_value_bytes(argv[0])) ? 1 : 0);
+            return;
+        }
+    }
+    const char *v = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    sqlite3_result_int(ctx, matcher->matchesUtf8(v, sqlite3_value_bytes(argv[0])) ? 1 : 0);
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+QString columnType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: return QStringLiteral("TEXT COLLATE NOCASE");
+    case FieldType::Long: return QStringLiteral("INTEGER");
+    case FieldType::Double: return QStringLiteral("REAL");
+    case FieldType::Counter: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Object: return QStringLiteral("BLOB");
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+const SqliteDialect &SqliteDialect::instance()
+{
+    static const SqliteDialect dialect;
+    return dialect;
+}
+
+bool SqliteDialect::openConnection(QSqlDatabase &db, const QString &path, bool readOnly, bool create,
+                                   QString *error) const
+{
+    const QFileInfo info(path);
+    if (!create && !info.isFile()) {
+        *error = QStringLiteral("Database file %1 not found").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (create && info.exists()) {
+        *error = QStringLiteral("Database file %1 already exists").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    // A URI with an explicit mode, so that opening never creates a file by accident.
+    const QString mode = create ? QStringLiteral("rwc") : readOnly ? QStringLiteral("ro") : QStringLiteral("rw");
+    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=") + mode);
+    QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        *error = QStringLiteral("Cannot open database file %1: %2")
+                     .arg(QDir::toNativeSeparators(path), db.lastError().text());
+        return false;
+    }
+    // A file that is not a database opens without complaint; the first read tells.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        *error = QStringLiteral("File %1 is not a database or is damaged: %2")
+                     .arg(QDir::toNativeSeparators(path), probe.lastError().text());
+        db.close();
+        return false;
+    }
+    sqlite3 *handle = handleOf(db);
+    if (!handle
+        || sqlite3_create_function_v2(handle, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetLike,
+                                      nullptr, nullptr, nullptr)
+               != SQLITE_OK) {
+        *error = QStringLiteral("Cannot prepare database file %1").arg(QDir::toNativeSeparators(path));
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+QStringList SqliteDialect::createTableStatements(const TableDef &table) const
+{
+    QStringList columns;
+    for (const FieldDef &f : table.fields)
+        columns << quoteIdentifier(f.name) + QLatin1Char(' ') + columnType(f);
+    return {QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), columns.join(QStringLiteral(", ")))};
+}
+
+SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPattern &pattern) const
+{
+    if (const auto like = pattern.toSqlLike(QLatin1Char('\\')))
+        return {quotedField + QStringLiteral(" LIKE ? ESCAPE '\\'"), {*like}};
+    return {QStringLiteral("jet_like(%1, ?)").arg(quotedField), {pattern.toJetText()}};
+}
+
+} // namespace aldmere

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sqldialect.h"
+
+namespace aldmere {
+
+class SqliteDialect : public SqlDialect
+{
+public:
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    bool openConnection(QSqlDatabase &db, const QString &path, bool readOnly, bool create,
+                        QString *error) const override;
+    QStringList createTableStatements(const TableDef &table) const override;
+    SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
+    QString rowKey() const override { return QStringLiteral("rowid"); }
+
+    static const SqliteDialect &instance();
+};
+
+} // namespace aldmere

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace aldmere {
+
+// The data set a new installation starts from: the seven files with one entry
+// per section, the ten user rows, the organisation rows, a grid per section,
+// a saved selection per section, the print header and filled pick lists.
+class StarterData
+{
+public:
+    // Creates the directory when needed. Refuses, changing nothing, when any of
+    // the seven files is already there or the directory cannot be written; on
+    // any failure the files this call made are removed again.
+    static bool create(const QString &directory, QString *error);
+};
+
+} // namespace aldmere

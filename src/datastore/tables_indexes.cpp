@@ -1,0 +1,23 @@
+#include "schema.h"
+#include "sections.h"
+
+namespace aldmere::schema {
+
+QStringList indexedFields(const DatabaseDef &database, const TableDef &table)
+{
+    QStringList fields;
+    const FieldDef *id = table.field(QStringLiteral("ID"));
+    if (id && id->type != FieldType::Counter)
+        fields << id->name;
+    for (const SectionInfo &s : allSections()) {
+        if (s.file == database.file && table.name.compare(s.entryTable, Qt::CaseInsensitive) == 0)
+            fields << s.sortField;
+    }
+    if (database.file == DbFile::Data)
+        fields << QStringLiteral("Data");
+    if (table.name == QLatin1String("Report_Selections"))
+        fields << QStringLiteral("Report_Section");
+    return fields;
+}
+
+} // namespace aldmere::schema
