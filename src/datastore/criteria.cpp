@@ -94,7 +94,9 @@ void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &
         static const char *const ops[] = {"=", "<", ">", "<=", ">=", "<>"};
         out.sql += dialect.quoteIdentifier(node.field) + QLatin1Char(' ')
                    + QLatin1String(ops[static_cast<int>(node.op)]) + QLatin1String(" ?");
-        out.params.append(node.value);
+        // An empty box compares as empty text; a null text would bind as SQL NULL.
+        const bool nullText = node.value.typeId() == QMetaType::QString && node.value.toString().isNull();
+        out.params.append(nullText ? QVariant(QString(QLatin1String(""))) : node.value);
         break;
     }
     case Node::Kind::And:

@@ -117,7 +117,7 @@ bool JetPattern::operator==(const JetPattern &other) const { return m_pieces == 
 
 QString JetPattern::toJetText() const
 {
-    QString out;
+    QString out = QLatin1String("");
     for (const Piece &piece : m_pieces) {
         switch (piece.kind) {
         case Kind::AnyRun: out += QLatin1Char('*'); break;
@@ -144,7 +144,7 @@ QString JetPattern::toJetText() const
 
 std::optional<QString> JetPattern::toSqlLike(QChar escape) const
 {
-    QString out;
+    QString out = QLatin1String(""); // never null: a null text binds as SQL NULL
     for (const Piece &piece : m_pieces) {
         switch (piece.kind) {
         case Kind::AnyRun: out += QLatin1Char('%'); break;

@@ -53,8 +53,9 @@ public:
     private:
         enum class Op { AnyRun, OneChar, OneDigit, Char, Set };
         struct Step {
+            Step(Op o, char32_t c = 0) : op(o), ch(c) {}
             Op op;
-            char32_t ch = 0;
+            char32_t ch;
             std::vector<std::pair<char32_t, char32_t>> ranges;
             bool negated = false;
         };

@@ -273,7 +273,10 @@ bool StarterData::create(const QString &directory, QString *error)
         }
         made << path;
         QString why;
-        if (!fill(f, db, &why)) {
+        TransactionGuard transaction(db);
+        if (!fill(f, db, &why) || !transaction.commit()) {
+            if (why.isEmpty())
+                why = db.lastError();
             *error = QStringLiteral("Cannot fill %1: %2").arg(DataDirectory::fileName(f), why);
             ok = false;
             break;

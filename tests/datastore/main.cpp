@@ -1,0 +1,24 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+QObject *newLikePatternsTest();
+QObject *newRecordsetTest();
+QObject *newConventionsTest();
+QObject *newStarterDataTest();
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.emplace_back(newLikePatternsTest());
+    tests.emplace_back(newRecordsetTest());
+    tests.emplace_back(newConventionsTest());
+    tests.emplace_back(newStarterDataTest());
+    int failed = 0;
+    for (const auto &t : tests)
+        failed += QTest::qExec(t.get(), argc, argv);
+    return failed;
+}
