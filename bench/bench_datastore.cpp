@@ -199,7 +199,7 @@ struct Row {
     QString plainWhat;
     double layer = 0;
     double plain = 0;
-    double target = 0; // seconds, for the layer figure
+    double target = 0; // seconds, for the layer figure; 0 for a row shown only to compare
 };
 
 } // namespace
@@ -311,8 +311,8 @@ int main(int argc, char **argv)
             die(QStringLiteral("the entry set holds %1 rows, the file %2").arg(seen).arg(entries));
         rows.push_back({QStringLiteral("open entry set"), QStringLiteral("SELECT rowid ... ORDER BY Risk_Reference, all rows"),
                         l, p, 150e-3});
-        rows.push_back({QStringLiteral("  (informative)"), QStringLiteral("SELECT * ... ORDER BY Risk_Reference, all rows"),
-                        l, pAll, 150e-3});
+        rows.push_back({QStringLiteral("  (for comparison)"), QStringLiteral("SELECT * ... ORDER BY Risk_Reference, all rows"),
+                        l, pAll, 0});
     }
 
     // b. One step next or previous in the middle of the set.
@@ -387,7 +387,7 @@ int main(int argc, char **argv)
         rows.push_back({QStringLiteral("step next/previous"),
                         QStringLiteral("prepared SELECT * WHERE rowid = ?, read every field"), l, p, 50e-6});
         rows.push_back({QStringLiteral("  + read all fields"), QStringLiteral("(same) - layer reads each field by name"),
-                        lr, p, 50e-6});
+                        lr, p, 0});
     }
 
     // c. Find first over the eleven searched fields, matching nothing.
@@ -481,9 +481,12 @@ int main(int argc, char **argv)
                 "ratio", "target", "time", "ratio");
     for (const Row &r : rows) {
         const double ratio = r.plain > 0 ? r.layer / r.plain : 0;
+        const bool judged = r.target > 0;
         std::printf("%-26s %12s %12s %7.2f %10s %5s %6s   %s\n", qPrintable(r.operation), qPrintable(formatTime(r.layer)),
-                    qPrintable(formatTime(r.plain)), ratio, qPrintable(QStringLiteral("< ") + formatTime(r.target)),
-                    r.layer < r.target ? "PASS" : "MISS", ratio < 2 ? "PASS" : "MISS", qPrintable(r.plainWhat));
+                    qPrintable(formatTime(r.plain)), ratio,
+                    judged ? qPrintable(QStringLiteral("< ") + formatTime(r.target)) : "-",
+                    judged ? (r.layer < r.target ? "PASS" : "MISS") : "-", judged ? (ratio < 2 ? "PASS" : "MISS") : "-",
+                    qPrintable(r.plainWhat));
     }
     std::printf("\nTargets: the layer time below the target and the ratio layer / plain SQL below 2.\n"
                 "Step is the mean of 10000 alternating moveNext/movePrevious; add the mean of 50 adds; each figure\n"

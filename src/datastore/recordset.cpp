@@ -71,12 +71,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
             m_keys.push_back(keys.value(0).toLongLong());
     }
 
-    m_fetch = QSqlQuery(m_db->connection());
-    m_fetch.setForwardOnly(true);
-    if (!m_fetch.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), d.rowKey()))) {
-        m_keys.clear();
-        return fail(m_fetch.lastError().text());
-    }
+    m_fetchPrepared = false;
     m_open = true;
     m_db->attach(this);
     moveTo(0, Direction::Forward);
@@ -98,6 +93,7 @@ void Recordset::close()
     m_open = false;
     m_db->detach(this);
     m_fetch = QSqlQuery();
+    m_fetchPrepared = false;
     m_keys.clear();
     m_pos = -1;
     m_record = QSqlRecord();
@@ -138,6 +134,15 @@ bool Recordset::fetch(Direction dir)
 {
     m_recordValid = false;
     m_record = QSqlRecord();
+    // Prepared on first use: sets opened only for adding never read a row.
+    if (!m_fetchPrepared && m_pos >= 0 && m_pos < count()) {
+        m_fetch = QSqlQuery(m_db->connection());
+        m_fetch.setForwardOnly(true);
+        if (!m_fetch.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                 .arg(quotedTable(), m_db->dialect().rowKey())))
+            return fail(m_fetch.lastError().text());
+        m_fetchPrepared = true;
+    }
     while (m_pos >= 0 && m_pos < count()) {
         m_fetch.bindValue(0, m_keys[size_t(m_pos)]);
         if (!m_fetch.exec())

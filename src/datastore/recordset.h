@@ -102,6 +102,7 @@ private:
     int m_pos = -1;
     bool m_currentDeleted = false; // the current row was deleted; the next move settles
     QSqlQuery m_fetch;
+    bool m_fetchPrepared = false;
     QSqlRecord m_record;
     bool m_recordValid = false;
     Mode m_mode = Mode::None;

@@ -125,8 +125,12 @@ QStringList SqliteDialect::createTableStatements(const TableDef &table) const
 
 SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPattern &pattern) const
 {
-    if (const auto like = pattern.toSqlLike(QLatin1Char('\\')))
-        return {quotedField + QStringLiteral(" LIKE ? ESCAPE '\\'"), {*like}};
+    if (const auto like = pattern.toSqlLike(QLatin1Char('\\'))) {
+        // ESCAPE slows the scan a little; it is only needed when something was escaped.
+        if (like->contains(QLatin1Char('\\')))
+            return {quotedField + QStringLiteral(" LIKE ? ESCAPE '\\'"), {*like}};
+        return {quotedField + QStringLiteral(" LIKE ?"), {*like}};
+    }
     return {QStringLiteral("jet_like(%1, ?)").arg(quotedField), {pattern.toJetText()}};
 }
 
