@@ -1,36 +1,92 @@
+#include "mainwindow.h"
+#include "messenger.h"
+#include "session.h"
 #include "starterdata.h"
+#include "startupsequence.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
-int main(int argc, char *argv[])
+#include <memory>
+
+namespace {
+
+QCommandLineOption createOption()
+{
+    return {QStringLiteral("create-data-dir"), QStringLiteral("Create the starter data set in <dir> and exit."),
+            QStringLiteral("dir")};
+}
+
+QCommandLineOption programDirOption()
+{
+    return {QStringLiteral("program-dir"),
+            QStringLiteral("Read the configuration files and pictures from <dir> instead of the program's folder."),
+            QStringLiteral("dir")};
+}
+
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Aldmere - health and safety management database"));
+    parser.addHelpOption();
+    parser.addOption(createOption());
+    parser.addOption(programDirOption());
+}
+
+// Making a data set needs no display.
+int createDataDirectory(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Aldmere"));
-
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Health and safety management database"));
-    parser.addHelpOption();
-    const QCommandLineOption createOption(QStringLiteral("create-data-dir"),
-                                          QStringLiteral("Create the starter data set in <dir> and exit."),
-                                          QStringLiteral("dir"));
-    parser.addOption(createOption);
+    describe(parser);
+    parser.process(app);
+    const QString dir = QDir(parser.value(createOption())).absolutePath();
+    QString error;
+    if (!aldmere::StarterData::create(dir, &error)) {
+        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "Starter data set created in " << QDir::toNativeSeparators(dir) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]).startsWith(QLatin1String("--create-data-dir")))
+            return createDataDirectory(argc, argv);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Aldmere"));
+    QCommandLineParser parser;
+    describe(parser);
     parser.process(app);
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    if (parser.isSet(createOption)) {
-        const QString dir = QDir(parser.value(createOption)).absolutePath();
-        QString error;
-        if (!aldmere::StarterData::create(dir, &error)) {
-            err << "aldmere: " << error << Qt::endl;
-            return 1;
-        }
-        out << "Starter data set created in " << QDir::toNativeSeparators(dir) << Qt::endl;
-        return 0;
+    aldmere::DialogMessenger messenger;
+    aldmere::ExecDialogHost dialogs;
+    aldmere::Session session(messenger, dialogs);
+    session.programDirectory = parser.isSet(programDirOption())
+                                   ? QDir(parser.value(programDirOption())).absolutePath()
+                                   : QCoreApplication::applicationDirPath();
+
+    aldmere::StartupSequence startup(session);
+    switch (startup.run()) {
+    case aldmere::StartupSequence::Outcome::Ready: break;
+    case aldmere::StartupSequence::Outcome::Exited: return 0;
+    case aldmere::StartupSequence::Outcome::Stopped: return 1;
     }
-    err << "aldmere: the main window is not built yet; use --create-data-dir DIR" << Qt::endl;
-    return 2;
+
+    aldmere::MainWindow window(session);
+    messenger.setParent(&window);
+    QString error;
+    if (!window.openDatabases(&error)) {
+        messenger.critical(error);
+        return 1;
+    }
+    window.show();
+    return app.exec();
 }

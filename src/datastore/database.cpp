@@ -208,6 +208,8 @@ bool Database::rollback()
     return ok;
 }
 
+bool Database::setBusyTimeout(int ms) { return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)); }
+
 qint64 Database::changeStamp()
 {
     const auto v = scalar(QStringLiteral("PRAGMA data_version"));

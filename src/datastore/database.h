@@ -56,6 +56,9 @@ public:
     bool rollback();
     int transactionDepth() const { return m_depth; }
 
+    // How long a write waits for another user's lock before it fails.
+    bool setBusyTimeout(int ms);
+
     // Changes whenever this or another connection writes to the file, so that
     // cached results can tell they are stale.
     qint64 changeStamp();
@@ -99,6 +102,13 @@ public:
             return false;
         m_active = false;
         return m_db.commit();
+    }
+    bool rollback()
+    {
+        if (!m_active)
+            return false;
+        m_active = false;
+        return m_db.rollback();
     }
 
 private:

@@ -132,6 +132,7 @@ bool Recordset::moveTo(int pos, Direction dir)
 
 bool Recordset::fetch(Direction dir)
 {
+    m_error.clear();
     m_recordValid = false;
     m_record = QSqlRecord();
     // Prepared on first use: sets opened only for adding never read a row.
@@ -461,8 +462,16 @@ void Recordset::transactionRolledBack(int depth)
             m_pos = int(it - m_keys.begin());
     }
     m_currentDeleted = false;
+    const bool samePlace = m_pos >= 0 && m_pos < count() && m_keys[size_t(m_pos)] == currentKey;
+    const QSqlRecord before = m_record;
+    const bool wasValid = m_recordValid;
     m_pos = std::clamp(m_pos, -1, count());
-    fetch(Direction::Forward);
+    // A file locked by another user can refuse the re-read; the row is still
+    // there, so keep what was read rather than lose the current row.
+    if (!fetch(Direction::Forward) && samePlace && wasValid && !m_error.isEmpty()) {
+        m_record = before;
+        m_recordValid = true;
+    }
 }
 
 } // namespace aldmere

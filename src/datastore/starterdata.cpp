@@ -2,6 +2,7 @@
 
 #include "conventions.h"
 #include "datadirectory.h"
+#include "passwordhash.h"
 #include "recordset.h"
 #include "schema.h"
 #include "sections.h"
@@ -96,13 +97,19 @@ bool fillPickLists(Database &db, QString *error)
 
 bool fillUsers(Database &db, QString *error)
 {
-    // Row 1 is the administrator; the administrator sets its password later.
+    // Row 1 is the administrator, with the empty password until one is set.
+    // Free rows are never offered at login, so their password stays empty text.
+    const QString emptyPassword = PasswordHash::make(QString());
+    if (emptyPassword.isEmpty()) {
+        *error = QStringLiteral("The administrator's password could not be stored");
+        return false;
+    }
     for (int id = 1; id <= 10; ++id) {
         const bool admin = id == 1;
         if (!addRow(db, QStringLiteral("Passwords"),
                     {{QStringLiteral("ID"), QString::number(id)},
                      {QStringLiteral("User_Name"), admin ? QStringLiteral("Administrator") : QString()},
-                     {QStringLiteral("User_Password"), QString()},
+                     {QStringLiteral("User_Password"), admin ? emptyPassword : QString()},
                      {QStringLiteral("User_Level"), admin ? QStringLiteral("Administrator") : QString()}},
                     error))
             return false;
@@ -280,6 +287,18 @@ bool StarterData::create(const QString &directory, QString *error)
             *error = QStringLiteral("Cannot fill %1: %2").arg(DataDirectory::fileName(f), why);
             ok = false;
             break;
+        }
+    }
+    // The help file lies in the data directory too; one already there is kept.
+    const QString help = QDir(directory).filePath(QStringLiteral("aldmere32.hlp"));
+    if (ok && !QFileInfo::exists(help)) {
+        initStarterResources();
+        if (!QFile::copy(QStringLiteral(":/starter/aldmere32.hlp"), help)) {
+            *error = QStringLiteral("Cannot write the help file %1").arg(QDir::toNativeSeparators(help));
+            ok = false;
+        } else {
+            QFile::setPermissions(help, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            made << help;
         }
     }
     if (!ok) {

@@ -8,6 +8,7 @@ QObject *newLikePatternsTest();
 QObject *newRecordsetTest();
 QObject *newConventionsTest();
 QObject *newStarterDataTest();
+QObject *newPasswordHashTest();
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newRecordsetTest());
     tests.emplace_back(newConventionsTest());
     tests.emplace_back(newStarterDataTest());
+    tests.emplace_back(newPasswordHashTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

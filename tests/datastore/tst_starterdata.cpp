@@ -73,6 +73,9 @@ void StarterDataTest::initTestCase()
     QVERIFY2(StarterData::create(m_data, &error), qPrintable(error));
     QString why;
     QVERIFY2(DataDirectory(m_data).check(&why), qPrintable(why));
+    QFile help(QDir(m_data).filePath("aldmere32.hlp"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    QVERIFY(help.readAll().contains("<html"));
 }
 
 void StarterDataTest::holdsOneEntryPerSectionWithItsDetailRows_data()

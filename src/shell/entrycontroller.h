@@ -1,0 +1,63 @@
+#pragma once
+
+#include "recordset.h"
+#include "sections.h"
+
+#include <QObject>
+
+namespace aldmere {
+
+class Database;
+class ProgressGauge;
+class SectionPanel;
+class Session;
+
+// One section's entries as the main window works on them: saving the current
+// entry, the Human re-sort, stepping, adding and deleting.
+class EntryController : public QObject
+{
+    Q_OBJECT
+
+public:
+    EntryController(Session &session, Database &db, Section section, SectionPanel &panel, ProgressGauge *gauge,
+                    QObject *parent = nullptr);
+
+    Section section() const { return m_section; }
+    Recordset &entries() { return m_entries; }
+    Database &database() { return m_db; }
+    SectionPanel &panel() { return m_panel; }
+
+    // Opens the entry set in the section's order and shows its last entry.
+    bool open(QString *error);
+    void close();
+    // Shows the current entry in the panel.
+    void show();
+
+    // Writes the panel into the current entry; on failure says why and keeps
+    // what was typed in the panel.
+    bool save();
+    // Saves the Human entry and re-sorts the set, keeping it current.
+    bool resort();
+    // What a move does first: the Human re-sort when a name changed, else a save.
+    bool saveBeforeMove();
+
+    void previous();
+    void next();
+    bool add();
+    void remove();
+
+private:
+    bool saveRow();
+    void reportSaveFailure(const QString &error);
+    void gauge(const QString &caption, int value);
+    void gaugeDone();
+
+    Session &m_session;
+    Database &m_db;
+    Section m_section;
+    SectionPanel &m_panel;
+    ProgressGauge *m_gauge;
+    Recordset m_entries;
+};
+
+} // namespace aldmere

@@ -1,0 +1,703 @@
+#include "mainwindow.h"
+
+#include "aboutview.h"
+#include "conventions.h"
+#include "configfiles.h"
+#include "criteria.h"
+#include "database.h"
+#include "datadirectory.h"
+#include "entrycontroller.h"
+#include "fieldbinder.h"
+#include "gotoview.h"
+#include "searchfields.h"
+#include "searchview.h"
+#include "helpwindow.h"
+#include "paneldef.h"
+#include "progressgauge.h"
+#include "recordset.h"
+#include "sectionpanel.h"
+#include "session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace aldmere {
+
+namespace {
+
+constexpr std::array<Section, 4> kSections = {Section::Human, Section::Risk, Section::COSHH, Section::Event};
+
+int indexOf(Section s) { return static_cast<int>(s); }
+
+// The tab captions, letters spaced as on the binder.
+QString tabCaption(Section s)
+{
+    switch (s) {
+    case Section::Human: return QStringLiteral("H U M A N ");
+    case Section::Risk: return QStringLiteral("     R I S K ");
+    case Section::COSHH: return QStringLiteral(" C O S H H");
+    case Section::Event: return QStringLiteral(" E V E N T");
+    }
+    return {};
+}
+
+// Vertical tabs show their letters one under the other.
+QString stacked(const QString &caption)
+{
+    QStringList letters;
+    for (QChar c : caption.trimmed()) {
+        if (c != QLatin1Char(' '))
+            letters << QString(c);
+    }
+    return letters.join(QLatin1Char('\n'));
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
+{
+    setWindowTitle(QStringLiteral("Risk Assessment"));
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint
+                    | Qt::WindowCloseButtonHint)
+                   & ~Qt::WindowMaximizeButtonHint);
+    m_pages = new QStackedWidget(this);
+    setCentralWidget(m_pages);
+    buildCover();
+    buildBinder();
+    buildMenus();
+    m_searchView = new SearchView(this);
+    m_searchView->setFindCommand([this] { find(); });
+    m_searchView->setCancelCommand([this] { cancelSearch(); });
+    m_pages->setCurrentWidget(m_cover);
+    setFixedSize(920, 680);
+    qApp->installEventFilter(this);
+    updateMenuStates();
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    for (EntryController *c : m_controllers) {
+        if (c)
+            c->close();
+    }
+    m_userRow.reset();
+}
+
+QString MainWindow::picturePath(const QString &fileName) const
+{
+    return QDir(m_session.programDirectory).filePath(fileName);
+}
+
+void MainWindow::buildCover()
+{
+    m_cover = new QWidget(this);
+    auto *layout = new QGridLayout(m_cover);
+    m_coverPicture = new QLabel(m_cover);
+    m_coverPicture->setPixmap(QPixmap(picturePath(QStringLiteral("cover.bmp")))); // missing: left empty
+    m_coverPicture->setScaledContents(true);
+    m_coverPicture->setAccessibleName(QStringLiteral("Cover"));
+    m_coverPicture->installEventFilter(this);
+    layout->addWidget(m_coverPicture, 0, 0);
+    m_initials = new QLineEdit(m_coverPicture);
+    m_initials->setMaxLength(3);
+    m_initials->setAlignment(Qt::AlignCenter);
+    m_initials->setAccessibleName(QStringLiteral("Front Cover Initials"));
+    QFont big = m_initials->font();
+    big.setPointSize(48);
+    big.setBold(true);
+    m_initials->setFont(big);
+    m_initials->setFixedSize(220, 90);
+    m_initials->installEventFilter(this);
+    m_pages->addWidget(m_cover);
+}
+
+void MainWindow::buildBinder()
+{
+    m_binder = new QWidget(this);
+    auto *outer = new QVBoxLayout(m_binder);
+    auto *row = new QHBoxLayout;
+    outer->addLayout(row, 1);
+
+    m_leftTabs = new QVBoxLayout;
+    m_rightTabs = new QVBoxLayout;
+    for (Section s : kSections) {
+        auto *t = new QPushButton(stacked(tabCaption(s)), m_binder);
+        t->setAccessibleName(sectionInfo(s).name);
+        t->setToolTip(sectionInfo(s).name);
+        t->setFixedWidth(34);
+        t->setMinimumHeight(110);
+        t->setFocusPolicy(Qt::NoFocus);
+        connect(t, &QPushButton::clicked, this, [this, s] { switchSection(s); });
+        m_tabs[indexOf(s)] = t;
+    }
+    row->addLayout(m_leftTabs);
+
+    // The spine: " Add" at its top, the search picture at its foot.
+    auto *spine = new QVBoxLayout;
+    m_addLabel = new QPushButton(QStringLiteral(" Add"), m_binder);
+    m_addLabel->setFlat(true);
+    m_addLabel->setAccessibleName(QStringLiteral("Add Entry"));
+    m_addLabel->setFocusPolicy(Qt::NoFocus);
+    connect(m_addLabel, &QPushButton::clicked, this, &MainWindow::addEntry);
+    spine->addWidget(m_addLabel);
+    m_spine = new QLabel(m_binder);
+    m_spine->setScaledContents(true);
+    m_spine->setFixedWidth(60);
+    m_spine->setAccessibleName(QStringLiteral("Binder spine"));
+    spine->addWidget(m_spine, 1);
+    m_searchPicture = new QToolButton(m_binder);
+    m_searchPicture->setText(QStringLiteral("Search"));
+    m_searchPicture->setAccessibleName(QStringLiteral("Search Options"));
+    connect(m_searchPicture, &QToolButton::clicked, this, &MainWindow::searchOptions);
+    spine->addWidget(m_searchPicture);
+    row->addLayout(spine);
+
+    // The letter index runs down the left edge of the Human panel.
+    m_letterIndex = new QWidget(m_binder);
+    auto *letters = new QVBoxLayout(m_letterIndex);
+    letters->setContentsMargins(0, 0, 0, 0);
+    letters->setSpacing(0);
+    QStringList items{QStringLiteral("<")};
+    for (char c = 'A'; c <= 'Z'; ++c)
+        items << QString(QLatin1Char(c));
+    items << QStringLiteral(">");
+    for (const QString &item : items) {
+        auto *b = new QToolButton(m_letterIndex);
+        b->setText(item);
+        b->setAccessibleName(item == QLatin1String("<")   ? QStringLiteral("First entry")
+                             : item == QLatin1String(">") ? QStringLiteral("Last entry")
+                                                          : item);
+        b->setAutoRaise(true);
+        b->setFixedSize(22, 19);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, item] { letterIndex(item); });
+        letters->addWidget(b);
+    }
+    letters->addStretch();
+    row->addWidget(m_letterIndex);
+
+    m_panelStack = new QStackedWidget(m_binder);
+    for (Section s : kSections) {
+        auto *panel = new SectionPanel(m_session, panelDef(s), m_panelStack);
+        m_panels[indexOf(s)] = panel;
+        m_panelStack->addWidget(panel);
+        panel->binder().setReferenceChangesAllowed(m_session.allowChangeRefs);
+        panel->binder().setReferenceRefusal([this, panel] {
+            m_session.inform(QStringLiteral(" - The system setup does not allow changes to this information"));
+            if (QWidget *next = panel->box(panel->definition().nextAfterReference))
+                next->setFocus(Qt::TabFocusReason);
+        });
+        if (s == Section::Human)
+            connect(panel, &SectionPanel::nameEdited, this, [this] { m_session.nameChanged = true; });
+    }
+    row->addWidget(m_panelStack, 1);
+    row->addLayout(m_rightTabs);
+
+    auto *bottom = new QHBoxLayout;
+    auto arrow = [this](Qt::ArrowType type, const QString &name) {
+        auto *b = new QToolButton(m_binder);
+        b->setArrowType(type);
+        b->setAccessibleName(name);
+        b->setToolTip(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    m_previousArrow = arrow(Qt::LeftArrow, QStringLiteral("Previous Entry"));
+    m_searchBackArrow = arrow(Qt::LeftArrow, QStringLiteral("Search Backwards"));
+    m_searchForwardArrow = arrow(Qt::RightArrow, QStringLiteral("Search Forward"));
+    m_nextArrow = arrow(Qt::RightArrow, QStringLiteral("Next Entry"));
+    m_searchBackArrow->hide();
+    m_searchForwardArrow->hide();
+    connect(m_previousArrow, &QToolButton::clicked, this, &MainWindow::previousEntry);
+    connect(m_nextArrow, &QToolButton::clicked, this, &MainWindow::nextEntry);
+    connect(m_searchBackArrow, &QToolButton::clicked, this, &MainWindow::searchBackwards);
+    connect(m_searchForwardArrow, &QToolButton::clicked, this, &MainWindow::searchForward);
+    m_gauge = new ProgressGauge(m_binder);
+    bottom->addWidget(m_previousArrow);
+    bottom->addWidget(m_searchBackArrow);
+    bottom->addStretch();
+    bottom->addWidget(m_gauge, 2);
+    bottom->addStretch();
+    bottom->addWidget(m_searchForwardArrow);
+    bottom->addWidget(m_nextArrow);
+    outer->addLayout(bottom);
+
+    m_pages->addWidget(m_binder);
+    layoutTabs();
+}
+
+void MainWindow::buildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &name, const QString &text, const QKeySequence &key,
+                      auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        m_actions.insert(name, a);
+        return a;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("actionOpen"), QStringLiteral("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [this] { openBinder(); });
+    QMenu *print = file->addMenu(QStringLiteral("&Print"));
+    print->setObjectName(QStringLiteral("menuPrint"));
+    for (Section s : kSections) {
+        // The report view comes later; the items stand ready.
+        add(print, QStringLiteral("actionPrint") + sectionInfo(s).name, QLatin1Char('&') + sectionInfo(s).name,
+            QKeySequence(), [] {});
+    }
+    add(file, QStringLiteral("actionUserSetup"), QStringLiteral("&User Setup"), QKeySequence(Qt::CTRL | Qt::Key_U),
+        [] {});
+    add(file, QStringLiteral("actionExit"), QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_E),
+        [this] { close(); });
+
+    QMenu *entries = menuBar()->addMenu(QStringLiteral("&Entries"));
+    add(entries, QStringLiteral("actionAddEntry"), QStringLiteral("&Add Entry"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { addEntry(); });
+    add(entries, QStringLiteral("actionPreviousEntry"), QStringLiteral("&Previous Entry"),
+        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { previousEntry(); });
+    add(entries, QStringLiteral("actionNextEntry"), QStringLiteral("&Next Entry"), QKeySequence(Qt::CTRL | Qt::Key_N),
+        [this] { nextEntry(); });
+    add(entries, QStringLiteral("actionDeleteEntry"), QStringLiteral("&Delete Entry"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), [this] { deleteEntry(); });
+
+    QMenu *sections = menuBar()->addMenu(QStringLiteral("&Sections"));
+    const Qt::Key keys[] = {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
+    for (Section s : kSections) {
+        add(sections, QStringLiteral("actionSection") + sectionInfo(s).name, QLatin1Char('&') + sectionInfo(s).name,
+            QKeySequence(keys[indexOf(s)]), [this, s] { switchSection(s); });
+    }
+
+    QMenu *search = menuBar()->addMenu(QStringLiteral("&Search"));
+    add(search, QStringLiteral("actionSearchOptions"), QStringLiteral("&Search Options"),
+        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { searchOptions(); });
+    add(search, QStringLiteral("actionSearchBackwards"), QStringLiteral("Search &Backwards"),
+        QKeySequence(Qt::CTRL | Qt::Key_B), [this] { searchBackwards(); });
+    add(search, QStringLiteral("actionSearchForward"), QStringLiteral("Search &Forward"),
+        QKeySequence(Qt::CTRL | Qt::Key_F), [this] { searchForward(); });
+    add(search, QStringLiteral("actionGotoEntry"), QStringLiteral("&Goto Entry"), QKeySequence(Qt::CTRL | Qt::Key_G),
+        [this] { gotoEntry(); });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("actionHelpContents"), QStringLiteral("&Contents ...."), QKeySequence(Qt::Key_F1),
+        [this] { showHelpContents(); });
+    add(help, QStringLiteral("actionHelpHowTo"), QStringLiteral("&How to use help ...."), QKeySequence(),
+        [this] { showHelpHowTo(); });
+    add(help, QStringLiteral("actionAbout"), QStringLiteral("&About"), QKeySequence(), [this] { showAbout(); });
+    m_binderMenus = {entries, sections, search};
+}
+
+QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
+
+void MainWindow::updateMenuStates()
+{
+    const bool open = m_binderOpen && !m_closed;
+    action(QStringLiteral("actionOpen"))->setEnabled(!m_binderOpen && m_databasesOpen);
+    for (Section s : kSections)
+        action(QStringLiteral("actionPrint") + sectionInfo(s).name)->setEnabled(false); // report view: later
+    // User Setup is for the administrator; its view comes later.
+    action(QStringLiteral("actionUserSetup"))->setEnabled(false);
+    for (const char *name : {"actionAddEntry", "actionPreviousEntry", "actionNextEntry", "actionDeleteEntry",
+                             "actionSectionHuman", "actionSectionRisk", "actionSectionCOSHH", "actionSectionEvent"})
+        action(QLatin1String(name))->setEnabled(open);
+    action(QStringLiteral("actionSearchOptions"))->setEnabled(open);
+    action(QStringLiteral("actionGotoEntry"))->setEnabled(open);
+    // Searching on waits for a successful Find.
+    action(QStringLiteral("actionSearchBackwards"))->setEnabled(open && m_searchActive);
+    action(QStringLiteral("actionSearchForward"))->setEnabled(open && m_searchActive);
+    for (QMenu *m : m_binderMenus)
+        m->setEnabled(open);
+}
+
+QString MainWindow::userCaption() const
+{
+    return m_panels[indexOf(Section::Human)]->box(QStringLiteral("User1"))->accessibleName();
+}
+
+bool MainWindow::openDatabases(QString *error)
+{
+    const DataDirectory dir(m_session.dataDirectory);
+    m_userDb = dir.open(DbFile::User, Database::Mode::ReadWrite, error);
+    if (!m_userDb)
+        return false;
+    m_userRow = std::make_unique<Recordset>(*m_userDb);
+    if (!m_userRow->open(QStringLiteral("User"))) {
+        *error = m_userRow->lastError();
+        return false;
+    }
+    m_panels[indexOf(Section::Human)]->setRowCaption(QStringLiteral("User1"), m_userRow->text(QStringLiteral("Human_User1")));
+    m_initials->setText(m_userRow->text(QStringLiteral("Initials")));
+
+    for (Section s : kSections) {
+        m_dbs[indexOf(s)] = dir.open(sectionInfo(s).file, Database::Mode::ReadWrite, error);
+        if (!m_dbs[indexOf(s)])
+            return false;
+        auto *c = new EntryController(m_session, *m_dbs[indexOf(s)], s, *m_panels[indexOf(s)], m_gauge, this);
+        m_controllers[indexOf(s)] = c;
+        if (!c->open(error))
+            return false;
+    }
+    m_databasesOpen = true;
+    m_session.currentSection = Section::Human;
+    updateMenuStates();
+    m_initials->setFocus();
+    return true;
+}
+
+Section MainWindow::currentSection() const { return m_session.currentSection; }
+
+SectionPanel &MainWindow::panel(Section section) const { return *m_panels[indexOf(section)]; }
+
+EntryController &MainWindow::controller(Section section) const { return *m_controllers[indexOf(section)]; }
+
+QWidget *MainWindow::tab(Section section) const { return m_tabs[indexOf(section)]; }
+
+bool MainWindow::tabOnLeft(Section section) const { return m_leftTabs->indexOf(m_tabs[indexOf(section)]) >= 0; }
+
+void MainWindow::openBinder()
+{
+    if (m_binderOpen || !m_databasesOpen)
+        return;
+    BusyCursor busy;
+    m_spine->setPixmap(QPixmap(picturePath(QStringLiteral("binder_v.svg"))));
+    m_panels[indexOf(Section::Human)]->setTitles(ConfigFiles(m_session.programDirectory).titles());
+    m_binderOpen = true;
+    m_session.currentSection = Section::Human;
+    m_panelStack->setCurrentWidget(m_panels[indexOf(Section::Human)]);
+    m_letterIndex->setVisible(true);
+    layoutTabs();
+    m_pages->setCurrentWidget(m_binder);
+    updateMenuStates();
+}
+
+void MainWindow::layoutTabs()
+{
+    const int current = indexOf(m_session.currentSection);
+    for (Section s : kSections) {
+        QPushButton *t = m_tabs[indexOf(s)];
+        if (indexOf(s) <= current)
+            m_leftTabs->addWidget(t);
+        else
+            m_rightTabs->addWidget(t);
+        QFont f = t->font();
+        f.setBold(indexOf(s) == current);
+        t->setFont(f);
+    }
+}
+
+void MainWindow::switchSection(Section section)
+{
+    if (!m_binderOpen)
+        return;
+    BusyCursor busy;
+    m_gauge->step(QStringLiteral("Loading"), 33);
+    // Leaving a section saves its entry (the Human one without re-sorting).
+    if (!controller(m_session.currentSection).save()) {
+        m_gauge->finish();
+        return;
+    }
+    m_gauge->setValue(66);
+    m_session.currentSection = section;
+    setSearchArrows(false);
+    m_addLabel->show();
+    m_searchPicture->show();
+    m_previousArrow->show();
+    m_nextArrow->show();
+    m_panelStack->setCurrentWidget(m_panels[indexOf(section)]);
+    m_letterIndex->setVisible(section == Section::Human);
+    layoutTabs();
+    updateMenuStates();
+    m_gauge->setValue(99);
+    m_gauge->finish();
+}
+
+void MainWindow::previousEntry()
+{
+    if (m_binderOpen)
+        controller(m_session.currentSection).previous();
+}
+
+void MainWindow::nextEntry()
+{
+    if (m_binderOpen)
+        controller(m_session.currentSection).next();
+}
+
+void MainWindow::addEntry()
+{
+    if (m_binderOpen)
+        controller(m_session.currentSection).add();
+}
+
+void MainWindow::deleteEntry()
+{
+    if (m_binderOpen)
+        controller(m_session.currentSection).remove();
+}
+
+void MainWindow::letterIndex(const QString &item)
+{
+    if (!m_binderOpen || m_session.currentSection != Section::Human)
+        return;
+    BusyCursor busy;
+    EntryController &human = controller(Section::Human);
+    if (!human.saveBeforeMove())
+        return;
+    Recordset &entries = human.entries();
+    if (item == QLatin1String("<")) {
+        entries.moveFirst();
+    } else if (item == QLatin1String(">")) {
+        entries.moveLast();
+    } else {
+        entries.findFirst(Criteria::like(QStringLiteral("LastName"), JetPattern::startsWith(item)));
+        if (entries.noMatch()) {
+            m_session.messenger().show(QStringLiteral("No Last Name Beginning with the letter ") + item,
+                                       Messenger::infoTitle(), Messenger::Icon::Question, Messenger::Buttons::Ok);
+            entries.moveFirst();
+        }
+    }
+    human.show();
+}
+
+void MainWindow::setSearchArrows(bool shown)
+{
+    m_searchActive = shown;
+    m_searchBackArrow->setVisible(shown);
+    m_searchForwardArrow->setVisible(shown);
+    updateMenuStates();
+}
+
+void MainWindow::searchOptions()
+{
+    if (!m_binderOpen)
+        return;
+    {
+        BusyCursor busy;
+        for (Section s : kSections) {
+            if (!controller(s).saveBeforeMove())
+                return;
+        }
+    }
+    m_searchView->findBox()->setFocus();
+    m_session.dialogs().exec(*m_searchView);
+}
+
+void MainWindow::find()
+{
+    const QString text = m_searchView->text();
+    if (text.isEmpty()) {
+        m_session.messenger().info(m_session.userText(QStringLiteral(" - Enter Search String First")),
+                                   Messenger::infoTitle());
+        m_searchView->findBox()->setFocus();
+        return;
+    }
+    BusyCursor busy;
+    EntryController &c = controller(m_session.currentSection);
+    if (!c.save())
+        return;
+    const Criteria criteria = searchCriteria(m_session.currentSection, text);
+    c.entries().findFirst(criteria);
+    if (c.entries().noMatch()) {
+        m_session.messenger().info(m_session.userText(QStringLiteral(" - %1 entry not found with [ %2 ]")
+                                                          .arg(searchEntryName(m_session.currentSection), text)),
+                                   Messenger::infoTitle());
+        c.show();
+        return;
+    }
+    m_searchCriteria = criteria;
+    c.show();
+    setSearchArrows(true);
+    m_searchView->accept();
+}
+
+void MainWindow::cancelSearch()
+{
+    setSearchArrows(false);
+}
+
+void MainWindow::searchForward() { searchStep(true); }
+
+void MainWindow::searchBackwards() { searchStep(false); }
+
+void MainWindow::searchStep(bool forward)
+{
+    if (!m_binderOpen)
+        return;
+    const QString text = m_searchView->text();
+    if (text.isEmpty()) {
+        m_session.inform(QStringLiteral(" - Enter Search String First"));
+        m_session.dialogs().exec(*m_searchView);
+        return;
+    }
+    BusyCursor busy;
+    EntryController &c = controller(m_session.currentSection);
+    if (!c.save())
+        return;
+    if (forward)
+        c.entries().findNext(m_searchCriteria);
+    else
+        c.entries().findPrevious(m_searchCriteria);
+    if (c.entries().noMatch()) {
+        m_session.inform(QStringLiteral(" - %1 %2 entry not found with [ %3 ]")
+                             .arg(forward ? QStringLiteral("Further") : QStringLiteral("Previous"),
+                                  searchEntryName(m_session.currentSection), text));
+    }
+    c.show();
+}
+
+void MainWindow::gotoEntry()
+{
+    if (!m_binderOpen)
+        return;
+    static const char *const titles[] = {"Goto Human Employee Number", "Goto Risk Reference", "Goto COSHH Reference",
+                                         "Goto Event Reference"};
+    const SectionInfo &info = sectionInfo(m_session.currentSection);
+    GotoView view(this);
+    view.setWindowTitle(QLatin1String(titles[indexOf(m_session.currentSection)]));
+    view.setText(referenceCode(info.letter, 1));
+    view.setGotoCommand([this](const QString &text) { return gotoReference(text); });
+    view.box()->setFocus();
+    m_session.dialogs().exec(view);
+}
+
+bool MainWindow::gotoReference(const QString &text)
+{
+    static const char *const notFound[] = {" - Employee Number %1 not found", " - Risk User/Job Number %1 not found",
+                                           " - COSHH User Reference %1 not found", " - Event Reference %1 not found"};
+    BusyCursor busy;
+    EntryController &c = controller(m_session.currentSection);
+    if (!c.save())
+        return false;
+    c.entries().findFirst(Criteria::equals(sectionInfo(m_session.currentSection).referenceField, text));
+    if (c.entries().noMatch()) {
+        m_session.messenger().info(
+            m_session.userText(QString::fromLatin1(notFound[indexOf(m_session.currentSection)]).arg(text)),
+            Messenger::infoTitle());
+        c.show();
+        return false;
+    }
+    c.show();
+    return true;
+}
+
+bool MainWindow::closeDown()
+{
+    if (m_closed || !m_databasesOpen)
+        return true;
+    BusyCursor busy;
+    m_pages->setCurrentWidget(m_cover);
+    // One transaction over the four files: either every entry is saved or none.
+    bool ok = true;
+    std::array<std::unique_ptr<TransactionGuard>, 4> guards;
+    for (Section s : kSections) {
+        guards[indexOf(s)] = std::make_unique<TransactionGuard>(*m_dbs[indexOf(s)]);
+        ok = ok && guards[indexOf(s)]->isActive();
+    }
+    for (Section s : kSections)
+        ok = ok && controller(s).save();
+    for (Section s : kSections)
+        ok = ok && guards[indexOf(s)]->commit();
+    if (!ok) {
+        if (m_binderOpen)
+            m_pages->setCurrentWidget(m_binder);
+        return false;
+    }
+    m_closed = true;
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (closeDown())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The initials sit on the label card of the cover picture, wherever it is scaled to.
+    if (watched == m_coverPicture && event->type() == QEvent::Resize) {
+        const QSize size = m_coverPicture->size();
+        const QPoint card(size.width() * 355 / 640, size.height() * 190 / 480);
+        m_initials->move(card - QPoint(m_initials->width() / 2, m_initials->height() / 2));
+    }
+    // Leaving the cover's initials box opens the binder.
+    if (watched == m_initials && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            QMetaObject::invokeMethod(this, &MainWindow::openBinder, Qt::QueuedConnection);
+    }
+    // The menu keys work whichever box has the focus: a text box must not keep
+    // Ctrl+A (select all) or the like for itself.
+    if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction *a : std::as_const(m_actions)) {
+                if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+HelpWindow &MainWindow::helpWindow()
+{
+    if (!m_help) {
+        m_help = new HelpWindow(m_session.messenger(), HelpWindow::helpFilePath(m_session.dataDirectory), this);
+        m_help->setWindowFlag(Qt::Window);
+        m_help->resize(760, 560);
+    }
+    return *m_help;
+}
+
+void MainWindow::showHelpContents()
+{
+    HelpWindow &help = helpWindow();
+    if (help.showContents()) {
+        help.show();
+        help.raise();
+    }
+}
+
+void MainWindow::showHelpHowTo()
+{
+    HelpWindow &help = helpWindow();
+    help.showHowToUse();
+    help.show();
+    help.raise();
+}
+
+void MainWindow::showAbout()
+{
+    AboutView about(m_session.programDirectory, this);
+    m_session.dialogs().exec(about);
+}
+
+} // namespace aldmere

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "criteria.h"
+#include "sections.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace aldmere {
+
+class Database;
+class EntryController;
+class HelpWindow;
+class SearchView;
+class ProgressGauge;
+class Recordset;
+class SectionPanel;
+class Session;
+
+// The main window: a ring binder with a cover and four tabbed sections. It
+// owns the four entry sets and the user row from start-up to exit.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Session &session, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens User.mdb and the four section files and shows each section's last entry.
+    bool openDatabases(QString *error);
+
+    // Commands, callable directly (tests, menus, keys).
+    void openBinder();
+    void switchSection(Section section);
+    void previousEntry();
+    void nextEntry();
+    void addEntry();
+    void deleteEntry();
+    void letterIndex(const QString &item);
+    void searchOptions();
+    void find();
+    void cancelSearch();
+    void searchForward();
+    void searchBackwards();
+    void gotoEntry();
+    bool gotoReference(const QString &text);
+    SearchView &searchView() const { return *m_searchView; }
+    // Saves every section's current entry in one transaction; false keeps the window open.
+    bool closeDown();
+
+    bool isBinderOpen() const { return m_binderOpen; }
+    Section currentSection() const;
+    SectionPanel &panel(Section section) const;
+    EntryController &controller(Section section) const;
+    QAction *action(const QString &name) const; // by object name, e.g. "actionAddEntry"
+    QLineEdit *coverInitials() const { return m_initials; }
+    QWidget *tab(Section section) const;
+    bool tabOnLeft(Section section) const;
+    ProgressGauge &gauge() const { return *m_gauge; }
+    QString userCaption() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildCover();
+    void buildBinder();
+    void buildMenus();
+    void layoutTabs();
+    void searchStep(bool forward);
+    void setSearchArrows(bool shown);
+    void updateMenuStates();
+    void showHelpContents();
+    void showHelpHowTo();
+    void showAbout();
+    HelpWindow &helpWindow();
+    QString picturePath(const QString &fileName) const;
+
+    Session &m_session;
+    std::unique_ptr<Database> m_userDb;
+    std::unique_ptr<Recordset> m_userRow;
+    std::array<std::unique_ptr<Database>, 4> m_dbs;
+    std::array<SectionPanel *, 4> m_panels{};
+    std::array<EntryController *, 4> m_controllers{};
+    std::array<QPushButton *, 4> m_tabs{};
+    bool m_binderOpen = false;
+    bool m_databasesOpen = false;
+    bool m_closed = false;
+
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_cover = nullptr;
+    QLabel *m_coverPicture = nullptr;
+    QLineEdit *m_initials = nullptr;
+    QWidget *m_binder = nullptr;
+    QStackedWidget *m_panelStack = nullptr;
+    QVBoxLayout *m_leftTabs = nullptr;
+    QVBoxLayout *m_rightTabs = nullptr;
+    QLabel *m_spine = nullptr;
+    QPushButton *m_addLabel = nullptr;
+    QToolButton *m_searchPicture = nullptr;
+    QToolButton *m_previousArrow = nullptr;
+    QToolButton *m_nextArrow = nullptr;
+    QToolButton *m_searchBackArrow = nullptr;
+    QToolButton *m_searchForwardArrow = nullptr;
+    ProgressGauge *m_gauge = nullptr;
+    QWidget *m_letterIndex = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QList<QMenu *> m_binderMenus;
+    QPointer<HelpWindow> m_help;
+    SearchView *m_searchView = nullptr;
+    Criteria m_searchCriteria; // of the last successful Find
+    bool m_searchActive = false;
+};
+
+} // namespace aldmere

@@ -1,0 +1,49 @@
+#include "progressgauge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace aldmere {
+
+ProgressGauge::ProgressGauge(QWidget *parent)
+    : QWidget(parent), m_caption(new QLabel(QStringLiteral("Loading"), this)), m_bar(new QProgressBar(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_bar, 1);
+    m_bar->setRange(0, 100);
+    m_bar->setTextVisible(false);
+    m_bar->setAccessibleName(QStringLiteral("Progress"));
+    hide();
+}
+
+void ProgressGauge::step(const QString &caption, int value)
+{
+    setCaption(caption);
+    setValue(value);
+}
+
+void ProgressGauge::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+    m_bar->setAccessibleDescription(caption);
+}
+
+void ProgressGauge::setValue(int value)
+{
+    show();
+    m_bar->setValue(value);
+    // Long steps block the event loop, so paint now rather than later.
+    if (isVisible())
+        repaint();
+}
+
+void ProgressGauge::finish() { hide(); }
+
+QString ProgressGauge::caption() const { return m_caption->text(); }
+
+int ProgressGauge::value() const { return m_bar->value(); }
+
+} // namespace aldmere

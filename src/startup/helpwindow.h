@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace aldmere {
+
+class Messenger;
+
+// The help window: the program's help file (HTML, although it keeps the
+// old .hlp name) and a page on using the window itself.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // helpFile: what Contents shows, normally helpFilePath() of the data directory.
+    HelpWindow(Messenger &messenger, const QString &helpFile, QWidget *parent = nullptr);
+
+    static QString helpFileName() { return QStringLiteral("aldmere32.hlp"); }
+    // The help file of a data directory, found without regard to letter case.
+    static QString helpFilePath(const QString &dataDirectory);
+
+    // Help > Contents: shows the help file; a missing file gives a message and false.
+    bool showContents();
+    QString helpFile() const { return m_helpFile; }
+    // Help > How to use help.
+    void showHowToUse();
+
+    QTextBrowser *browser() const { return m_browser; }
+    static QString howToUseHtml();
+
+private:
+    Messenger &m_messenger;
+    QString m_helpFile;
+    QTextBrowser *m_browser;
+    QPushButton *m_contents;
+    QPushButton *m_back;
+    QPushButton *m_forward;
+    QPushButton *m_howTo;
+};
+
+} // namespace aldmere

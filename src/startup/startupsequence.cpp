@@ -1,0 +1,96 @@
+#include "startupsequence.h"
+
+#include "configfiles.h"
+#include "datadirectory.h"
+#include "loginview.h"
+#include "session.h"
+#include "starterdata.h"
+
+#include <QDir>
+
+namespace aldmere {
+
+StartupSequence::StartupSequence(Session &session) : m_session(session) {}
+
+StartupSequence::Outcome StartupSequence::run()
+{
+    if (!readConfiguration() || !prepareDataDirectory())
+        return Outcome::Stopped;
+    return showSplash();
+}
+
+void StartupSequence::stop(const QString &text)
+{
+    m_session.messenger().critical(text + QStringLiteral("\n\nAldmere cannot start and will close now."));
+}
+
+bool StartupSequence::readConfiguration()
+{
+    const ConfigFiles files(m_session.programDirectory);
+    const ConfigFiles::InitSettings init = files.readInit();
+    if (!init.ok()) {
+        stop(init.error);
+        return false;
+    }
+    const ConfigFiles::PasswordFlag flag = files.readPasswordFlag();
+    if (!flag.ok()) {
+        stop(flag.error);
+        return false;
+    }
+    m_session.dataDirectory = init.dataDirectory;
+    // Both flags are compared as exact text: "yes" is not "Yes".
+    m_session.allowChangeRefs = init.allowChangeRefs == u"Yes";
+    m_session.usePasswords = flag.usePasswords == u"Yes";
+    return true;
+}
+
+bool StartupSequence::prepareDataDirectory()
+{
+    const DataDirectory data(m_session.dataDirectory);
+    const QString shown = QDir::toNativeSeparators(m_session.dataDirectory);
+    const QString whereNamed =
+        QDir::toNativeSeparators(ConfigFiles(m_session.programDirectory).filePath(ConfigFiles::initFileName()));
+    switch (data.state()) {
+    case DataDirectory::State::AllFiles:
+        return true;
+    case DataDirectory::State::NoDirectory:
+        stop(QStringLiteral("The data directory %1, named in %2, does not exist.").arg(shown, whereNamed));
+        return false;
+    case DataDirectory::State::SomeFiles: {
+        QStringList missing;
+        const QList<DbFile> files = data.missingFiles();
+        for (DbFile file : files)
+            missing << DataDirectory::fileName(file);
+        stop(QStringLiteral("The data directory %1 lacks these database files: %2.\n\nNothing has been changed. "
+                            "Restore the missing files, or name another data directory in %3.")
+                 .arg(shown, missing.join(QStringLiteral(", ")), whereNamed));
+        return false;
+    }
+    case DataDirectory::State::NoFiles:
+        break;
+    }
+    QString error;
+    if (!StarterData::create(m_session.dataDirectory, &error)) {
+        stop(QStringLiteral("The data directory %1 holds no database files, and a new set could not be made "
+                            "there: %2")
+                 .arg(shown, error));
+        return false;
+    }
+    m_session.messenger().info(QStringLiteral("The data directory %1 held no database files, so a new set has "
+                                              "been made there with one example entry in each section.")
+                                   .arg(shown));
+    return true;
+}
+
+StartupSequence::Outcome StartupSequence::showSplash()
+{
+    SplashView splash(m_session, m_splashWaitMs);
+    const int result = m_session.dialogs().exec(splash);
+    // The splash only ends through finish(); anything else (a scripted view that never
+    // waited) counts as leaving the program.
+    if (!splash.isFinished())
+        return Outcome::Exited;
+    return result == LoginView::LoggedIn ? Outcome::Ready : Outcome::Exited;
+}
+
+} // namespace aldmere

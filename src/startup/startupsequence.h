@@ -1,0 +1,47 @@
+#pragma once
+
+#include "splashview.h"
+
+#include <QString>
+
+namespace aldmere {
+
+class Session;
+
+// Everything before the main window: the configuration files of the program
+// directory, a usable data directory, the splash and the login. Problems are
+// told through the session's messenger; the caller ends the program unless
+// the outcome is Ready.
+class StartupSequence
+{
+public:
+    enum class Outcome {
+        Ready,   // the session holds the data directory, flags and user
+        Stopped, // a message said why; end the program
+        Exited,  // Exit in the login view; end the program
+    };
+
+    explicit StartupSequence(Session &session);
+
+    // 0 in tests; the splash waits this long before the login.
+    void setSplashWait(int ms) { m_splashWaitMs = ms; }
+
+    Outcome run();
+
+    // The steps of run(), each true when start-up may go on.
+    // Reads aldmere.dat and Version.dat of the session's program directory into the session.
+    bool readConfiguration();
+    // Makes the starter data set in a data directory without database files;
+    // refuses a directory that does not exist or lacks only some of the files.
+    bool prepareDataDirectory();
+    // Shows the splash modally through the session's dialog host.
+    Outcome showSplash();
+
+private:
+    void stop(const QString &text);
+
+    Session &m_session;
+    int m_splashWaitMs = SplashView::defaultWaitMs;
+};
+
+} // namespace aldmere

@@ -1,0 +1,186 @@
+#include "calendarview.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace aldmere {
+
+namespace {
+
+QPushButton *newButton(const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The same day in another month, or that month's last day when it is shorter.
+QDate sameDayIn(int year, int month, int day)
+{
+    const QDate first(year, month, 1);
+    return QDate(year, month, qMin(day, first.daysInMonth()));
+}
+
+} // namespace
+
+CalendarView::CalendarView(QWidget *parent) : QDialog(parent), m_calendar(new QCalendarWidget(this))
+{
+    setObjectName(QStringLiteral("frmcal"));
+    setWindowTitle(QStringLiteral("Calendar"));
+
+    // The headings and month names are the program's own English ones,
+    // whatever language the machine speaks.
+    m_calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setDateRange(QDate(firstYear, 1, 1), QDate(lastYear, 12, 31));
+    m_calendar->setGridVisible(true);
+    m_calendar->setToolTip(QStringLiteral("Select by clicking on date"));
+    m_calendar->setAccessibleName(QStringLiteral("Calendar"));
+    // The navigation bar stays as the month heading; its arrows move the page,
+    // and the shown date goes along so Ok never writes a date out of sight.
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &CalendarView::followPage);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &CalendarView::choose);
+    connect(m_calendar, &QCalendarWidget::activated, this, &CalendarView::choose);
+
+    static const char *const captions[] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
+    const QLocale english(QLocale::English);
+    auto *months = new QGridLayout;
+    months->setSpacing(2);
+    for (int month = 1; month <= 12; ++month) {
+        auto *button = newButton(QLatin1String(captions[month - 1]), this);
+        // The captions repeat, so the full name tells them apart.
+        button->setAccessibleName(english.monthName(month));
+        button->setToolTip(english.monthName(month));
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 12);
+        connect(button, &QPushButton::clicked, this, [this, month] { showMonth(month); });
+        months->addWidget(button, (month - 1) / 6, (month - 1) % 6);
+    }
+
+    auto *yearBack = newButton(QStringLiteral("- 1 Year"), this);
+    auto *yearOn = newButton(QStringLiteral("+ 1 Year"), this);
+    auto *todayButton = newButton(QStringLiteral("&Today"), this);
+    auto *okButton = newButton(QStringLiteral("&Ok"), this);
+    auto *eraseButton = newButton(QStringLiteral("&Erase"), this);
+    auto *cancelButton = newButton(QStringLiteral("&Cancel"), this);
+    okButton->setDefault(true);
+    connect(yearBack, &QPushButton::clicked, this, &CalendarView::previousYear);
+    connect(yearOn, &QPushButton::clicked, this, &CalendarView::nextYear);
+    connect(todayButton, &QPushButton::clicked, this, &CalendarView::today);
+    connect(okButton, &QPushButton::clicked, this, &CalendarView::ok);
+    connect(eraseButton, &QPushButton::clicked, this, &CalendarView::erase);
+    connect(cancelButton, &QPushButton::clicked, this, &CalendarView::cancel);
+
+    auto *years = new QVBoxLayout;
+    years->setSpacing(2);
+    years->addWidget(yearBack);
+    years->addWidget(yearOn);
+
+    auto *navigation = new QHBoxLayout;
+    navigation->addLayout(months);
+    navigation->addSpacing(8);
+    navigation->addLayout(years);
+
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(todayButton);
+    commands->addStretch();
+    commands->addWidget(okButton);
+    commands->addWidget(eraseButton);
+    commands->addWidget(cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_calendar);
+    layout->addLayout(navigation);
+    layout->addLayout(commands);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    today();
+}
+
+QDate CalendarView::shownDate() const
+{
+    return m_calendar->selectedDate();
+}
+
+void CalendarView::showDate(const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    const QDate shown = qBound(m_calendar->minimumDate(), date, m_calendar->maximumDate());
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+}
+
+void CalendarView::showMonth(int month)
+{
+    if (month < 1 || month > 12)
+        return;
+    const QDate shown = shownDate();
+    showDate(sameDayIn(shown.year(), month, shown.day()));
+}
+
+void CalendarView::previousYear()
+{
+    const QDate shown = shownDate();
+    if (shown.year() > firstYear)
+        showDate(sameDayIn(shown.year() - 1, shown.month(), shown.day()));
+}
+
+void CalendarView::nextYear()
+{
+    const QDate shown = shownDate();
+    if (shown.year() < lastYear)
+        showDate(sameDayIn(shown.year() + 1, shown.month(), shown.day()));
+}
+
+void CalendarView::today()
+{
+    showDate(QDate::currentDate());
+}
+
+void CalendarView::ok()
+{
+    m_chosen = shownDate();
+    m_outcome = Outcome::Chosen;
+    accept();
+}
+
+void CalendarView::erase()
+{
+    m_chosen = QDate();
+    m_outcome = Outcome::Erased;
+    accept();
+}
+
+void CalendarView::cancel()
+{
+    m_chosen = QDate();
+    m_outcome = Outcome::Cancelled;
+    reject();
+}
+
+DatePair CalendarView::result() const
+{
+    return m_outcome == Outcome::Chosen ? DatePair::fromDate(m_chosen) : DatePair::empty();
+}
+
+void CalendarView::followPage(int year, int month)
+{
+    const QDate shown = shownDate();
+    if (shown.year() != year || shown.month() != month)
+        showDate(sameDayIn(year, month, shown.day()));
+}
+
+void CalendarView::choose(const QDate &date)
+{
+    showDate(date);
+    ok();
+}
+
+} // namespace aldmere

@@ -1,0 +1,75 @@
+#include "datebox.h"
+
+#include "calendarview.h"
+#include "session.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+namespace aldmere {
+
+DateBox::DateBox(Session &session, const QString &callerKey, bool hasCompanion, QWidget *parent)
+    : QLineEdit(parent), m_session(&session), m_callerKey(callerKey), m_hasCompanion(hasCompanion)
+{
+    // Read-only already refuses typing, paste, cut, undo and drops.
+    setReadOnly(true);
+}
+
+void DateBox::setPair(const QString &display, const QString &companion)
+{
+    setText(display);
+    m_companion = m_hasCompanion ? companion : QString();
+}
+
+bool DateBox::openCalendar()
+{
+    m_session->calendarCallerKey = m_callerKey;
+    CalendarView view(this);
+    m_session->dialogs().exec(view);
+    if (view.outcome() == CalendarView::Outcome::Cancelled)
+        return false;
+    const DatePair pair = view.result();
+    setPair(pair.display, pair.sortable);
+    emit dateChanged();
+    return true;
+}
+
+void DateBox::mousePressEvent(QMouseEvent *event)
+{
+    switch (event->button()) {
+    case Qt::LeftButton:
+        event->accept();
+        openCalendar();
+        return;
+    case Qt::RightButton:
+    case Qt::MiddleButton:
+        if (m_answersOtherButtons) {
+            event->accept();
+            m_session->inform(QStringLiteral(" - Use the other mouse button to change settings"));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void DateBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The press before it has opened the calendar already; a second one
+    // (or a word selection) would only surprise.
+    event->accept();
+}
+
+void DateBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The hint message stands in for the menu.
+    if (m_answersOtherButtons) {
+        event->accept();
+        return;
+    }
+    QLineEdit::contextMenuEvent(event);
+}
+
+} // namespace aldmere

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace aldmere {
+
+class Session;
+
+// A date field: filled only through the calendar, never by typing. A date
+// pair also carries its hidden sortable companion text.
+class DateBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    DateBox(Session &session, const QString &callerKey, bool hasCompanion, QWidget *parent = nullptr);
+
+    void setPair(const QString &display, const QString &companion);
+    QString display() const { return text(); }
+    QString companion() const { return m_companion; }
+    bool hasCompanion() const { return m_hasCompanion; }
+    QString callerKey() const { return m_callerKey; }
+
+    // Whether the right and middle buttons answer with the hint message;
+    // some views leave them silent.
+    void setAnswersOtherButtons(bool answers) { m_answersOtherButtons = answers; }
+    bool answersOtherButtons() const { return m_answersOtherButtons; }
+
+    // Runs the calendar for this box; true when it wrote (a date or Erase).
+    bool openCalendar();
+
+signals:
+    void dateChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    Session *m_session;
+    QString m_callerKey;
+    bool m_hasCompanion;
+    bool m_answersOtherButtons = true;
+    QString m_companion;
+};
+
+} // namespace aldmere

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace aldmere {
+
+// How a field is shown and edited.
+enum class FieldKind {
+    Text,      // single line, at most `width` characters
+    Multi,     // multi-line, at most `width` characters
+    FixedList, // drop-down of fixed items; no typing; longer text cut to `width`
+    Date,      // date box without companion
+    DatePair,  // date box writing its hidden "_" companion too
+    Pick,      // box + button opening a pick list
+    People,    // box + button opening the people list
+    Long,      // whole number; empty stays empty
+    Double,    // number; empty stays empty
+    Reference, // reference code, protected by the "Allow change to Refs" flag
+    Hidden,    // kept and written back unseen
+};
+
+// One box of a view: its label, stored field, kind and width, written as data.
+struct FieldSpec {
+    QString label; // shown, and the box's accessible name
+    QString field; // stored name
+    FieldKind kind = FieldKind::Text;
+    int width = 0;
+    QStringList items; // fixed list items
+    QString listKey;   // pick list: which list the button opens
+    QString listTitle; // pick list: its title, and the button's accessible name
+};
+
+} // namespace aldmere

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace aldmere {
+
+// A multi-line box that, like a single-line one, takes at most maxLength characters.
+class LimitedTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit LimitedTextEdit(int maxLength, QWidget *parent = nullptr);
+    int maxLength() const { return m_maxLength; }
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text);
+
+signals:
+    void textEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    int room() const;
+    int m_maxLength;
+    int m_loadedLength = 0;
+};
+
+} // namespace aldmere

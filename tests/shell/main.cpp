@@ -1,0 +1,22 @@
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+QObject *newMainWindowTest();
+QObject *newEntriesTest();
+QObject *newSearchTest();
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.emplace_back(newMainWindowTest());
+    tests.emplace_back(newEntriesTest());
+    tests.emplace_back(newSearchTest());
+    int failed = 0;
+    for (const auto &t : tests)
+        failed += QTest::qExec(t.get(), argc, argv);
+    return failed;
+}

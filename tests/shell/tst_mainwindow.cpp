@@ -1,0 +1,187 @@
+// The main window: cover and binder, menus by state, sections, boxes, keys, closing.
+
+#include "calendarview.h"
+#include "datebox.h"
+#include "fieldbinder.h"
+#include "fixedlistbox.h"
+#include "shellfixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+using namespace aldmere;
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menusFollowTheBinderState();
+    void coverShowsInitialsAndCaptions();
+    void switchingSectionSavesAndLaysOutTabs();
+    void protectedReferenceRefusesAndMovesOn();
+    void menuKeysWorkInsideTextBoxes();
+    void titlesAndStatusAreFixedLists();
+    void datePairGoesThroughTheCalendar();
+    void closingSavesEverySection();
+    void derivedNamesFollowTheBoxes();
+};
+
+void MainWindowTest::menusFollowTheBinderState()
+{
+    test::ShellFixture f(false);
+    QVERIFY(f.window->action("actionOpen")->isEnabled());
+    for (const char *name : {"actionAddEntry", "actionNextEntry", "actionSectionRisk", "actionSearchForward"})
+        QVERIFY2(!f.window->action(name)->isEnabled(), name);
+    QVERIFY(f.window->action("actionExit")->isEnabled());
+    QVERIFY(f.window->action("actionAbout")->isEnabled());
+
+    f.window->openBinder();
+    QVERIFY(f.window->isBinderOpen());
+    QVERIFY(!f.window->action("actionOpen")->isEnabled());
+    for (const char *name : {"actionAddEntry", "actionPreviousEntry", "actionNextEntry", "actionDeleteEntry",
+                             "actionSectionHuman", "actionSectionEvent"})
+        QVERIFY2(f.window->action(name)->isEnabled(), name);
+    // Searching forward or back waits for a successful search.
+    QVERIFY(!f.window->action("actionSearchForward")->isEnabled());
+    QVERIFY(!f.window->action("actionSearchBackwards")->isEnabled());
+    QCOMPARE(f.window->currentSection(), Section::Human);
+}
+
+void MainWindowTest::coverShowsInitialsAndCaptions()
+{
+    test::ShellFixture f(false);
+    QCOMPARE(f.window->coverInitials()->text(), "H&S");
+    QCOMPARE(f.window->userCaption(), "Cost Centre");
+    // Each section starts on its last entry.
+    QCOMPARE(f.shown(Section::Risk, "Risk_Reference"), "R000000000001");
+    QCOMPARE(f.window->windowTitle(), "Risk Assessment");
+}
+
+void MainWindowTest::switchingSectionSavesAndLaysOutTabs()
+{
+    test::ShellFixture f;
+    f.window->switchSection(Section::COSHH);
+    QCOMPARE(f.session.currentSection, Section::COSHH);
+    QVERIFY(f.window->tabOnLeft(Section::Human));
+    QVERIFY(f.window->tabOnLeft(Section::Risk));
+    QVERIFY(f.window->tabOnLeft(Section::COSHH));
+    QVERIFY(!f.window->tabOnLeft(Section::Event));
+
+    auto *supplier = qobject_cast<QLineEdit *>(f.panel(Section::COSHH).box("Supplier_Telephone"));
+    QTest::keyClicks(supplier, "0161 496 0000");
+    f.window->switchSection(Section::COSHH); // the same tab saves too
+    QCOMPARE(f.stored(DbFile::COSHH, "Details", "Supplier_Telephone", "C000000000001", "COSHH_Reference"),
+             "0161 496 0000");
+    f.window->switchSection(Section::Human);
+    QVERIFY(f.window->tabOnLeft(Section::Human));
+    QVERIFY(!f.window->tabOnLeft(Section::Risk));
+}
+
+void MainWindowTest::protectedReferenceRefusesAndMovesOn()
+{
+    test::ShellFixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.window->switchSection(Section::Risk);
+    auto *reference = qobject_cast<QLineEdit *>(f.panel(Section::Risk).box("Risk_Reference"));
+    QTest::keyClicks(reference, "X");
+    QCOMPARE(reference->text(), "R000000000001"); // typing changes nothing
+    reference->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(f.lastMessage(), " Ann - The system setup does not allow changes to this information");
+    QVERIFY(!reference->hasFocus());
+}
+
+void MainWindowTest::menuKeysWorkInsideTextBoxes()
+{
+    test::ShellFixture f;
+    f.window->show();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.window->switchSection(Section::Risk);
+    auto *description = qobject_cast<QLineEdit *>(f.panel(Section::Risk).box("Risk_Description"));
+    description->setFocus();
+    QTest::keyClicks(description, "Ladder");
+    QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier); // adds, rather than selecting all
+    QCOMPARE(f.entries(Section::Risk).count(), 2);
+    QCOMPARE(f.stored(DbFile::Risk, "Detail", "Risk_Description", "R000000000001", "Risk_Reference"), "Ladder");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(f.shown(Section::Risk, "Risk_Reference"), "R000000000001");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QCOMPARE(f.session.currentSection, Section::Event);
+}
+
+void MainWindowTest::titlesAndStatusAreFixedLists()
+{
+    test::ShellFixture f;
+    auto *title = qobject_cast<FixedListBox *>(f.panel(Section::Human).box("Title"));
+    QVERIFY(title);
+    QStringList items;
+    for (int i = 0; i < title->count(); ++i)
+        items << title->itemText(i);
+    QCOMPARE(items, QStringList({"Mr", "Mrs", "Dr"}));
+    QTest::keyClicks(title, "Zz");
+    QCOMPARE(title->text(), "");
+    title->setText("Misses"); // an old, longer title shows its first four characters
+    QCOMPARE(title->text(), "Miss");
+    auto *status = qobject_cast<FixedListBox *>(f.panel(Section::Human).box("Status"));
+    QCOMPARE(status->text(), "Active");
+    status->setText("UnActive and more");
+    QCOMPARE(status->text(), "UnActive a");
+}
+
+void MainWindowTest::datePairGoesThroughTheCalendar()
+{
+    test::ShellFixture f;
+    f.window->switchSection(Section::Event);
+    f.dialogs.then([](QDialog &d) {
+        auto &calendar = static_cast<CalendarView &>(d);
+        calendar.showDate(QDate(2001, 3, 5));
+        calendar.ok();
+        return int(QDialog::Accepted);
+    });
+    auto *date = qobject_cast<DateBox *>(f.panel(Section::Event).box("Event_Date"));
+    QVERIFY(date->openCalendar());
+    QCOMPARE(date->display(), "05,Mar,2001");
+    f.window->nextEntry();
+    QCOMPARE(f.stored(DbFile::Event, "Details", "Event_Date", "E000000000001", "Event_Reference"), "05,Mar,2001");
+    QCOMPARE(f.stored(DbFile::Event, "Details", "Event_Date_", "E000000000001", "Event_Reference"), "2001,03,05");
+}
+
+void MainWindowTest::closingSavesEverySection()
+{
+    test::ShellFixture f;
+    auto *lastName = qobject_cast<QLineEdit *>(f.panel(Section::Human).box("LastName"));
+    QTest::keyClicks(lastName, "Patel");
+    f.window->switchSection(Section::Event);
+    auto *job = qobject_cast<QLineEdit *>(f.panel(Section::Event).box("Job_Number"));
+    QTest::keyClicks(job, "J-77");
+    QVERIFY(f.window->closeDown());
+    QCOMPARE(f.stored(DbFile::Human, "Details", "LastName", "H000000000001", "Employee_Number"), "Patel");
+    QCOMPARE(f.stored(DbFile::Event, "Details", "Job_Number", "E000000000001", "Event_Reference"), "J-77");
+}
+
+void MainWindowTest::derivedNamesFollowTheBoxes()
+{
+    test::ShellFixture f;
+    SectionPanel &human = f.panel(Section::Human);
+    QTest::keyClicks(qobject_cast<QLineEdit *>(human.box("LastName")), "Smith");
+    QTest::keyClicks(qobject_cast<QLineEdit *>(human.box("FirstName")), "John");
+    auto *title = qobject_cast<FixedListBox *>(human.box("Title"));
+    title->setText("Mr");
+    QVERIFY(f.session.nameChanged);
+    QVERIFY(f.controller(Section::Human).save());
+    QCOMPARE(f.stored(DbFile::Human, "Details", "Surname_Firstname_Title", "H000000000001", "Employee_Number"),
+             "Smith John Mr");
+    QCOMPARE(f.stored(DbFile::Human, "Details", "Title_Init_Surname", "H000000000001", "Employee_Number"),
+             "Mr J Smith");
+    QCOMPARE(f.stored(DbFile::Human, "Details", "Title_Init_Surname_Number", "H000000000001", "Employee_Number"),
+             "Mr J Smith H000000000001");
+}
+
+QObject *newMainWindowTest() { return new MainWindowTest; }
+
+#include "tst_mainwindow.moc"

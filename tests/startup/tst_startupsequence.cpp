@@ -1,0 +1,307 @@
+// Start-up from the configuration files to the logged-in user: the orderly
+// stops, the data directory check, the splash and the login it leads to.
+
+#include "loginview.h"
+#include "picturebox.h"
+#include "session.h"
+#include "splashview.h"
+#include "startupfixture.h"
+#include "startupsequence.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace aldmere;
+using test::writeFile;
+
+namespace {
+
+// A program directory with its two files and, in data/, the starter data set.
+struct Installation {
+    QTemporaryDir dir;
+    RecordingMessenger messenger;
+    ScriptedDialogHost dialogs;
+    Session session{messenger, dialogs};
+
+    explicit Installation(const QByteArray &usePasswords = "No", bool withData = true)
+    {
+        session.programDirectory = dir.path();
+        writeFile(dir.filePath("aldmere.dat"), "\"data\",\"No\"\r\n");
+        writeFile(dir.filePath("Version.dat"), "\"" + usePasswords + "\"\r\n");
+        if (withData)
+            test::makeStarterData(dataPath());
+    }
+    QString dataPath() const { return dir.filePath("data"); }
+
+    StartupSequence::Outcome run()
+    {
+        StartupSequence startup(session);
+        startup.setSplashWait(0);
+        return startup.run();
+    }
+    // The splash runs for real, so that its wait ends it.
+    void splashWaits()
+    {
+        dialogs.then([](QDialog &splash) { return splash.exec(); });
+    }
+};
+
+LoginView &asLogin(QDialog &dialog)
+{
+    return static_cast<LoginView &>(dialog);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(aldmere::StartupSequence::Outcome)
+
+class StartupSequenceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void configurationProblemsStopBeforeTheSplash_data();
+    void configurationProblemsStopBeforeTheSplash();
+    void readsTheFlagsAsExactText_data();
+    void readsTheFlagsAsExactText();
+    void withoutPasswordsNobodyIsAdministrator_data();
+    void withoutPasswordsNobodyIsAdministrator();
+    void checksTheDataDirectory_data();
+    void checksTheDataDirectory();
+    void withPasswordsTheLoginDecides();
+    void exitInTheLoginEndsStartUp();
+    void applicationPathReadsUsersFromTheProgramDirectory();
+    void splashShowsItsPictureWhenThere_data();
+    void splashShowsItsPictureWhenThere();
+};
+
+void StartupSequenceTest::configurationProblemsStopBeforeTheSplash_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("aldmere.dat missing") << "aldmere.dat" << true << QByteArray();
+    QTest::newRow("aldmere.dat empty") << "aldmere.dat" << false << QByteArray();
+    QTest::newRow("aldmere.dat short") << "aldmere.dat" << false << QByteArray("\"data\"\r\n");
+    QTest::newRow("Version.dat missing") << "Version.dat" << true << QByteArray();
+    QTest::newRow("Version.dat empty") << "Version.dat" << false << QByteArray();
+}
+
+void StartupSequenceTest::configurationProblemsStopBeforeTheSplash()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, remove);
+    QFETCH(QByteArray, bytes);
+
+    Installation install("No", false);
+    if (remove)
+        QVERIFY(QFile::remove(install.dir.filePath(file)));
+    else
+        writeFile(install.dir.filePath(file), bytes);
+
+    QCOMPARE(install.run(), StartupSequence::Outcome::Stopped);
+    QCOMPARE(install.dialogs.opened(), 0);
+    QCOMPARE(int(install.messenger.shown().size()), 1);
+    const RecordingMessenger::Shown &shown = install.messenger.shown().front();
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(install.dir.filePath(file))), qPrintable(shown.text));
+    QCOMPARE(shown.title, "Aldmere Manager");
+    QCOMPARE(shown.icon, Messenger::Icon::Critical);
+    // Nothing is made in a data directory that was never named properly.
+    QCOMPARE(QFileInfo::exists(install.dataPath()), false);
+}
+
+void StartupSequenceTest::readsTheFlagsAsExactText_data()
+{
+    QTest::addColumn<QByteArray>("init");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("allowChange");
+    QTest::addColumn<bool>("usePasswords");
+
+    QTest::newRow("Yes, Yes") << QByteArray("\"data\",\"Yes\"") << QByteArray("\"Yes\"") << true << true;
+    QTest::newRow("No, No") << QByteArray("\"data\",\"No\"") << QByteArray("\"No\"") << false << false;
+    QTest::newRow("lower case") << QByteArray("\"data\",\"yes\"") << QByteArray("\"yes\"") << false << false;
+    QTest::newRow("empty flags") << QByteArray("\"data\",\"\"") << QByteArray("\"\"") << false << false;
+}
+
+void StartupSequenceTest::readsTheFlagsAsExactText()
+{
+    QFETCH(QByteArray, init);
+    QFETCH(QByteArray, version);
+    QFETCH(bool, allowChange);
+    QFETCH(bool, usePasswords);
+
+    Installation install("No", false);
+    writeFile(install.dir.filePath("aldmere.dat"), init);
+    writeFile(install.dir.filePath("Version.dat"), version);
+    StartupSequence startup(install.session);
+    QVERIFY(startup.readConfiguration());
+    QCOMPARE(install.session.dataDirectory, install.dataPath());
+    QCOMPARE(install.session.allowChangeRefs, allowChange);
+    QCOMPARE(install.session.usePasswords, usePasswords);
+}
+
+void StartupSequenceTest::withoutPasswordsNobodyIsAdministrator_data()
+{
+    QTest::addColumn<QByteArray>("flag");
+    QTest::newRow("No") << QByteArray("No");
+    QTest::newRow("yes in lower case") << QByteArray("yes");
+    QTest::newRow("empty") << QByteArray("");
+}
+
+void StartupSequenceTest::withoutPasswordsNobodyIsAdministrator()
+{
+    QFETCH(QByteArray, flag);
+
+    Installation install(flag);
+    install.session.userName = "left over";
+    install.session.userLevel = "Add";
+    install.splashWaits();
+    QCOMPARE(install.run(), StartupSequence::Outcome::Ready);
+    QCOMPARE(install.dialogs.opened(), 1); // the splash, no login
+    QCOMPARE(install.session.userName, "");
+    QCOMPARE(install.session.userLevel, "Administrator");
+    QCOMPARE(install.messenger.texts(), QStringList());
+}
+
+void StartupSequenceTest::checksTheDataDirectory_data()
+{
+    QTest::addColumn<QStringList>("present"); // files copied from a starter set; "none" for no directory
+    QTest::addColumn<StartupSequence::Outcome>("outcome");
+    QTest::addColumn<QStringList>("messageHas");
+
+    QTest::newRow("no files: starter set made")
+        << QStringList() << StartupSequence::Outcome::Ready << QStringList{"held no database files"};
+    QTest::newRow("some files: stop") << QStringList{"Human.MDB", "User.mdb"} << StartupSequence::Outcome::Stopped
+                                      << QStringList{"Risk.MDB", "COSHH.MDB", "Event.MDB", "Data.MDB", "Prt_Head.mdb"};
+    QTest::newRow("no directory: stop") << QStringList{"none"} << StartupSequence::Outcome::Stopped
+                                        << QStringList{"does not exist", "aldmere.dat"};
+}
+
+void StartupSequenceTest::checksTheDataDirectory()
+{
+    QFETCH(QStringList, present);
+    QFETCH(StartupSequence::Outcome, outcome);
+    QFETCH(QStringList, messageHas);
+
+    Installation install("No", false);
+    QTemporaryDir starter;
+    test::makeStarterData(starter.path());
+    if (present != QStringList{"none"}) {
+        QVERIFY(QDir().mkpath(install.dataPath()));
+        for (const QString &file : present)
+            QVERIFY(QFile::copy(starter.filePath(file), QDir(install.dataPath()).filePath(file)));
+    }
+    install.splashWaits();
+    QCOMPARE(install.run(), outcome);
+
+    QCOMPARE(int(install.messenger.shown().size()), 1);
+    const RecordingMessenger::Shown &shown = install.messenger.shown().front();
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(install.dataPath())), qPrintable(shown.text));
+    for (const QString &part : messageHas)
+        QVERIFY2(shown.text.contains(part), qPrintable(shown.text));
+    QCOMPARE(shown.title, "Aldmere Manager");
+    QCOMPARE(shown.icon,
+             outcome == StartupSequence::Outcome::Ready ? Messenger::Icon::Information : Messenger::Icon::Critical);
+
+    // A stop changes nothing: no directory made, no file added.
+    const bool noDirectory = present == QStringList{"none"};
+    QCOMPARE(QFileInfo::exists(install.dataPath()), !noDirectory);
+    if (!noDirectory) {
+        const int files = outcome == StartupSequence::Outcome::Ready ? 7 : int(present.size());
+        QCOMPARE(int(DataDirectory(install.dataPath()).presentFiles().size()), files);
+    }
+    QCOMPARE(install.dialogs.opened(), outcome == StartupSequence::Outcome::Ready ? 1 : 0);
+}
+
+void StartupSequenceTest::withPasswordsTheLoginDecides()
+{
+    Installation install("Yes");
+    test::setUser(install.dataPath(), 2, "Ann Reid", "abc", "Edit/Add/Delete");
+    install.splashWaits();
+    install.dialogs.then([](QDialog &dialog) {
+        LoginView &login = asLogin(dialog);
+        login.nameBox()->setCurrentIndex(login.nameBox()->findText("Ann Reid"));
+        QTest::keyClicks(login.passwordBox(), "abc");
+        return login.result();
+    });
+    QCOMPARE(install.run(), StartupSequence::Outcome::Ready);
+    QCOMPARE(install.dialogs.opened(), 2);
+    QCOMPARE(install.session.userName, "Ann Reid");
+    QCOMPARE(install.session.userLevel, "Edit/Add/Delete");
+}
+
+void StartupSequenceTest::exitInTheLoginEndsStartUp()
+{
+    Installation install("Yes");
+    install.splashWaits();
+    install.dialogs.then([](QDialog &dialog) {
+        QTest::mouseClick(asLogin(dialog).exitButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    QCOMPARE(install.run(), StartupSequence::Outcome::Exited);
+    QCOMPARE(install.session.userName, "");
+}
+
+void StartupSequenceTest::applicationPathReadsUsersFromTheProgramDirectory()
+{
+    Installation install("Yes", false);
+    test::makeStarterData(install.dir.path());
+    test::setUser(install.dir.path(), 2, "Local User", "pw", "Add");
+    writeFile(install.dir.filePath("aldmere.dat"), "\"Application Path\",\"No\"\r\n");
+    install.splashWaits();
+    QStringList offered;
+    install.dialogs.then([&offered](QDialog &dialog) {
+        LoginView &login = asLogin(dialog);
+        for (int k = 0; k < login.nameBox()->count(); ++k)
+            offered << login.nameBox()->itemText(k);
+        login.nameBox()->setCurrentIndex(0);
+        QTest::keyClick(login.passwordBox(), Qt::Key_Return); // the administrator's empty password
+        return login.result();
+    });
+    QCOMPARE(install.run(), StartupSequence::Outcome::Ready);
+    QCOMPARE(install.session.dataDirectory, QDir(install.dir.path()).absolutePath());
+    QCOMPARE(offered, QStringList({"Administrator", "Local User"}));
+    QCOMPARE(install.session.userName, "Administrator");
+    QCOMPARE(install.session.userLevel, "Administrator");
+}
+
+void StartupSequenceTest::splashShowsItsPictureWhenThere_data()
+{
+    QTest::addColumn<bool>("pictureThere");
+    QTest::newRow("picture") << true;
+    QTest::newRow("no picture") << false;
+}
+
+void StartupSequenceTest::splashShowsItsPictureWhenThere()
+{
+    QFETCH(bool, pictureThere);
+
+    Installation install("No", false);
+    if (pictureThere)
+        writeFile(install.dir.filePath("aldmere.svg"), test::svgPicture("navy"));
+    SplashView splash(install.session, 60000);
+    QCOMPARE(splash.objectName(), "intro");
+    QCOMPARE(bool(splash.windowFlags() & Qt::FramelessWindowHint), true);
+    QCOMPARE(splash.minimumSize(), splash.maximumSize());
+    QCOMPARE(splash.picture()->hasPicture(0), pictureThere);
+    // Stretched over the whole view.
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QCOMPARE(splash.picture()->geometry(), splash.rect());
+    splash.grab();
+    QCOMPARE(splash.finish(), int(LoginView::LoggedIn));
+    QCOMPARE(splash.isVisible(), false);
+}
+
+QObject *newStartupSequenceTest()
+{
+    return new StartupSequenceTest;
+}
+
+#include "tst_startupsequence.moc"

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+QObject *newCalendarViewTest();
+QObject *newDateBoxTest();
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.emplace_back(newCalendarViewTest());
+    tests.emplace_back(newDateBoxTest());
+    int failed = 0;
+    for (const auto &t : tests)
+        failed += QTest::qExec(t.get(), argc, argv);
+    return failed;
+}

@@ -1,0 +1,205 @@
+// Date boxes: filled through the calendar only, never by typing.
+
+#include "calendarview.h"
+#include "datebox.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace aldmere;
+
+namespace {
+
+// A step that shows a date on the calendar and takes it with Ok.
+ScriptedDialogHost::Step pick(const QDate &date)
+{
+    return [date](QDialog &dialog) {
+        auto &view = static_cast<CalendarView &>(dialog);
+        view.showDate(date);
+        view.ok();
+        return view.QDialog::result();
+    };
+}
+
+ScriptedDialogHost::Step press(void (CalendarView::*command)())
+{
+    return [command](QDialog &dialog) {
+        auto &view = static_cast<CalendarView &>(dialog);
+        (view.*command)();
+        return view.QDialog::result();
+    };
+}
+
+struct Fixture {
+    RecordingMessenger messenger;
+    ScriptedDialogHost dialogs;
+    Session session{messenger, dialogs};
+    Fixture() { session.userName = QStringLiteral("Jo Bloggs"); }
+};
+
+} // namespace
+
+class DateBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void calendarFillsTheBox_data();
+    void calendarFillsTheBox();
+    void boxWithoutCompanionNeverGetsOne();
+    void leftClickOpensTheCalendarForThisBox();
+    void keysChangeNothing_data();
+    void keysChangeNothing();
+    void otherButtons_data();
+    void otherButtons();
+};
+
+void DateBoxTest::calendarFillsTheBox_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("companion");
+    QTest::newRow("Ok on 5 March 2001") << "ok" << true << "05,Mar,2001"
+                                        << "2001,03,05";
+    QTest::newRow("Ok on 31 December 1999") << "ok" << true << "31,Dec,1999"
+                                            << "1999,12,31";
+    QTest::newRow("Erase empties both") << "erase" << true << ""
+                                        << "";
+    QTest::newRow("Cancel leaves both") << "cancel" << false << "14,Jul,1998"
+                                        << "1998,07,14";
+    QTest::newRow("closed without a command") << "none" << false << "14,Jul,1998"
+                                              << "1998,07,14";
+}
+
+void DateBoxTest::calendarFillsTheBox()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, written);
+    QFETCH(QString, display);
+    QFETCH(QString, companion);
+    Fixture f;
+    if (command == "ok")
+        f.dialogs.then(pick(DatePair::parseDisplay(display)));
+    else if (command == "erase")
+        f.dialogs.then(press(&CalendarView::erase));
+    else if (command == "cancel")
+        f.dialogs.then(press(&CalendarView::cancel));
+    DateBox box(f.session, "Event_Date", true);
+    box.setPair("14,Jul,1998", "1998,07,14");
+    QSignalSpy changed(&box, &DateBox::dateChanged);
+
+    QCOMPARE(box.openCalendar(), written);
+    QCOMPARE(box.display(), display);
+    QCOMPARE(box.companion(), companion);
+    QCOMPARE(changed.count(), written ? 1 : 0);
+    QVERIFY(f.dialogs.allStepsUsed());
+    QVERIFY(f.messenger.shown().empty());
+}
+
+void DateBoxTest::boxWithoutCompanionNeverGetsOne()
+{
+    Fixture f;
+    f.dialogs.then(pick(QDate(2001, 3, 5)));
+    DateBox box(f.session, "Date_of_Birth", false);
+    box.setPair("01,Jan,1970", "1970,01,01");
+    QCOMPARE(box.companion(), "");
+    QVERIFY(box.openCalendar());
+    QCOMPARE(box.display(), "05,Mar,2001");
+    QCOMPARE(box.companion(), "");
+    QVERIFY(!box.hasCompanion());
+}
+
+void DateBoxTest::leftClickOpensTheCalendarForThisBox()
+{
+    Fixture f;
+    QString keyWhileOpen;
+    f.dialogs.then([&f, &keyWhileOpen](QDialog &dialog) {
+        keyWhileOpen = f.session.calendarCallerKey;
+        static_cast<CalendarView &>(dialog).showDate(QDate(2001, 3, 5));
+        static_cast<CalendarView &>(dialog).ok();
+        return dialog.result();
+    });
+    DateBox box(f.session, "Meeting_Date", true);
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QCOMPARE(f.dialogs.opened(), 1);
+    QCOMPARE(keyWhileOpen, "Meeting_Date");
+    QCOMPARE(box.display(), "05,Mar,2001");
+    QCOMPARE(box.companion(), "2001,03,05");
+    QVERIFY(f.messenger.shown().empty());
+}
+
+void DateBoxTest::keysChangeNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("typing a date") << "12,Jan,2000" << QKeySequence();
+    QTest::newRow("Backspace") << "" << QKeySequence(Qt::Key_Backspace);
+    QTest::newRow("Delete after Home") << "" << QKeySequence(Qt::Key_Home, Qt::Key_Delete);
+    QTest::newRow("paste") << "" << QKeySequence(QKeySequence::Paste);
+    QTest::newRow("select all and cut") << "" << QKeySequence(QStringLiteral("Ctrl+A, Ctrl+X"));
+}
+
+void DateBoxTest::keysChangeNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QKeySequence, keys);
+    Fixture f;
+    QApplication::clipboard()->setText("01,Jan,2020");
+    DateBox box(f.session, "Event_Date", true);
+    box.setPair("05,Mar,2001", "2001,03,05");
+    QSignalSpy changed(&box, &DateBox::dateChanged);
+    if (!typed.isEmpty())
+        QTest::keyClicks(&box, typed);
+    if (!keys.isEmpty())
+        QTest::keySequence(&box, keys);
+    QCOMPARE(box.display(), "05,Mar,2001");
+    QCOMPARE(box.companion(), "2001,03,05");
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(f.dialogs.opened(), 0);
+}
+
+void DateBoxTest::otherButtons_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("right") << Qt::RightButton << true;
+    QTest::newRow("middle") << Qt::MiddleButton << true;
+    QTest::newRow("right, silent box") << Qt::RightButton << false;
+    QTest::newRow("middle, silent box") << Qt::MiddleButton << false;
+}
+
+void DateBoxTest::otherButtons()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, answers);
+    Fixture f;
+    DateBox box(f.session, "Event_Date", true);
+    box.setPair("05,Mar,2001", "2001,03,05");
+    box.setAnswersOtherButtons(answers);
+    QTest::mouseClick(&box, button);
+
+    QCOMPARE(f.dialogs.opened(), 0);
+    QCOMPARE(box.display(), "05,Mar,2001");
+    QCOMPARE(box.companion(), "2001,03,05");
+    if (!answers) {
+        QVERIFY(f.messenger.shown().empty());
+        return;
+    }
+    QCOMPARE(f.messenger.shown().size(), size_t(1));
+    const RecordingMessenger::Shown &shown = f.messenger.shown().front();
+    QCOMPARE(shown.text, " Jo Bloggs - Use the other mouse button to change settings");
+    QCOMPARE(shown.title, "Aldmere Manager");
+    QCOMPARE(shown.icon, Messenger::Icon::Information);
+    QCOMPARE(shown.buttons, Messenger::Buttons::Ok);
+}
+
+QObject *newDateBoxTest()
+{
+    return new DateBoxTest;
+}
+
+#include "tst_datebox.moc"
