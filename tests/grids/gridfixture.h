@@ -1,0 +1,112 @@
+#pragma once
+
+#include "datadirectory.h"
+#include "griddefinition.h"
+#include "recordset.h"
+#include "session.h"
+#include "starterdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace aldmere::test {
+
+using Values = QList<QPair<QString, QVariant>>;
+
+// A fresh starter data set (5 by 5 grids: rows "A Negligible" ... "E Catastrophic",
+// columns "1" ... "5") with recorded messages and scripted dialogs.
+struct GridFixture {
+    QTemporaryDir dir;
+    RecordingMessenger messages;
+    ScriptedDialogHost dialogs;
+    Session session{messages, dialogs};
+
+    GridFixture()
+    {
+        session.dataDirectory = dir.filePath("data");
+        session.userName = QStringLiteral("Ann");
+        // A copy of one pristine starter set: each test still has files of its own.
+        const QDir pristine(pristineData());
+        QDir().mkpath(session.dataDirectory);
+        for (const QString &name : pristine.entryList(QDir::Files)) {
+            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
+                qFatal("cannot copy %s", qPrintable(name));
+        }
+    }
+
+    static QString pristineData()
+    {
+        static QTemporaryDir dir;
+        static const QString path = [] {
+            const QString data = dir.filePath("data");
+            QString error;
+            if (!StarterData::create(data, &error))
+                qFatal("starter data: %s", qPrintable(error));
+            return data;
+        }();
+        return path;
+    }
+
+    std::unique_ptr<Database> open(DbFile file)
+    {
+        QString error;
+        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
+        if (!db)
+            qFatal("%s", qPrintable(error));
+        return db;
+    }
+
+    // Writes fields of the first row of a table (a null QVariant stores null).
+    void write(DbFile file, const QString &table, const Values &values)
+    {
+        auto db = open(file);
+        Recordset rs(*db);
+        if (!rs.open(table) || !rs.hasCurrent())
+            qFatal("no row in %s", qPrintable(table));
+        for (const auto &[field, value] : values)
+            rs.setValue(field, value);
+        if (!rs.update())
+            qFatal("%s", qPrintable(rs.lastError()));
+    }
+    QVariant read(DbFile file, const QString &table, const QString &field)
+    {
+        auto db = open(file);
+        Recordset rs(*db);
+        rs.open(table);
+        return rs.value(field);
+    }
+
+    void define(Section s, const Values &values) { write(DbFile::User, GridDefinition::tableName(s), values); }
+    QVariant defined(Section s, const QString &field)
+    {
+        return read(DbFile::User, GridDefinition::tableName(s), field);
+    }
+    GridDefinition definition(Section s)
+    {
+        QString error;
+        GridDefinition def = GridDefinition::read(session.dataDirectory, s, &error);
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        return def;
+    }
+};
+
+// Where each section keeps its ratings: the entry's one row of that table.
+inline DbFile ratingFile(Section s)
+{
+    return s == Section::Risk ? DbFile::Risk : s == Section::COSHH ? DbFile::COSHH : DbFile::Event;
+}
+inline QString ratingTable(Section s)
+{
+    return s == Section::Risk    ? QStringLiteral("Risk_Tbl")
+           : s == Section::COSHH ? QStringLiteral("Acc_Med")
+                                 : QStringLiteral("Details");
+}
+
+} // namespace aldmere::test
+
+Q_DECLARE_METATYPE(aldmere::Section)
