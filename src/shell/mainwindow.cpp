@@ -9,6 +9,9 @@
 #include "entrycontroller.h"
 #include "fieldbinder.h"
 #include "gotoview.h"
+#include "listpicker.h"
+#include "peoplelist.h"
+#include "userinfoview.h"
 #include "searchfields.h"
 #include "searchview.h"
 #include "helpwindow.h"
@@ -207,6 +210,8 @@ void MainWindow::buildBinder()
         });
         if (s == Section::Human)
             connect(panel, &SectionPanel::nameEdited, this, [this] { m_session.nameChanged = true; });
+        connect(&panel->binder(), &FieldBinder::pickRequested, this,
+                [this, s](const QString &field) { pickForField(s, field); });
     }
     row->addWidget(m_panelStack, 1);
     row->addLayout(m_rightTabs);
@@ -268,7 +273,7 @@ void MainWindow::buildMenus()
             QKeySequence(), [] {});
     }
     add(file, QStringLiteral("actionUserSetup"), QStringLiteral("&User Setup"), QKeySequence(Qt::CTRL | Qt::Key_U),
-        [] {});
+        [this] { userSetup(); });
     add(file, QStringLiteral("actionExit"), QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_E),
         [this] { close(); });
 
@@ -316,8 +321,7 @@ void MainWindow::updateMenuStates()
     action(QStringLiteral("actionOpen"))->setEnabled(!m_binderOpen && m_databasesOpen);
     for (Section s : kSections)
         action(QStringLiteral("actionPrint") + sectionInfo(s).name)->setEnabled(false); // report view: later
-    // User Setup is for the administrator; its view comes later.
-    action(QStringLiteral("actionUserSetup"))->setEnabled(false);
+    action(QStringLiteral("actionUserSetup"))->setEnabled(open && m_session.allows(Session::Permission::UserSetup));
     for (const char *name : {"actionAddEntry", "actionPreviousEntry", "actionNextEntry", "actionDeleteEntry",
                              "actionSectionHuman", "actionSectionRisk", "actionSectionCOSHH", "actionSectionEvent"})
         action(QLatin1String(name))->setEnabled(open);
@@ -408,7 +412,7 @@ void MainWindow::layoutTabs()
 
 void MainWindow::switchSection(Section section)
 {
-    if (!m_binderOpen)
+    if (!usable())
         return;
     BusyCursor busy;
     m_gauge->step(QStringLiteral("Loading"), 33);
@@ -434,31 +438,31 @@ void MainWindow::switchSection(Section section)
 
 void MainWindow::previousEntry()
 {
-    if (m_binderOpen)
+    if (usable())
         controller(m_session.currentSection).previous();
 }
 
 void MainWindow::nextEntry()
 {
-    if (m_binderOpen)
+    if (usable())
         controller(m_session.currentSection).next();
 }
 
 void MainWindow::addEntry()
 {
-    if (m_binderOpen)
+    if (usable())
         controller(m_session.currentSection).add();
 }
 
 void MainWindow::deleteEntry()
 {
-    if (m_binderOpen)
+    if (usable())
         controller(m_session.currentSection).remove();
 }
 
 void MainWindow::letterIndex(const QString &item)
 {
-    if (!m_binderOpen || m_session.currentSection != Section::Human)
+    if (!usable() || m_session.currentSection != Section::Human)
         return;
     BusyCursor busy;
     EntryController &human = controller(Section::Human);
@@ -480,6 +484,28 @@ void MainWindow::letterIndex(const QString &item)
     human.show();
 }
 
+void MainWindow::pickForField(Section section, const QString &field)
+{
+    if (!usable() || section != m_session.currentSection)
+        return;
+    FieldBinder &binder = panel(section).binder();
+    const FieldSpec *spec = binder.spec(field);
+    if (!spec)
+        return;
+    const QString key = QStringLiteral("FE.%1.%2").arg(sectionInfo(section).name, spec->field);
+    std::optional<QString> chosen;
+    if (spec->kind == FieldKind::People) {
+        // The people list shows the Human entries, the one being edited included.
+        if (section == Section::Human && !controller(Section::Human).save())
+            return;
+        chosen = pickPerson(m_session, this, key);
+    } else {
+        chosen = pickValue(m_session, key, binder.text(field), this);
+    }
+    if (chosen)
+        binder.setText(field, *chosen);
+}
+
 void MainWindow::setSearchArrows(bool shown)
 {
     m_searchActive = shown;
@@ -490,7 +516,7 @@ void MainWindow::setSearchArrows(bool shown)
 
 void MainWindow::searchOptions()
 {
-    if (!m_binderOpen)
+    if (!usable())
         return;
     {
         BusyCursor busy;
@@ -542,7 +568,7 @@ void MainWindow::searchBackwards() { searchStep(false); }
 
 void MainWindow::searchStep(bool forward)
 {
-    if (!m_binderOpen)
+    if (!usable())
         return;
     const QString text = m_searchView->text();
     if (text.isEmpty()) {
@@ -568,7 +594,7 @@ void MainWindow::searchStep(bool forward)
 
 void MainWindow::gotoEntry()
 {
-    if (!m_binderOpen)
+    if (!usable())
         return;
     static const char *const titles[] = {"Goto Human Employee Number", "Goto Risk Reference", "Goto COSHH Reference",
                                          "Goto Event Reference"};
@@ -599,6 +625,73 @@ bool MainWindow::gotoReference(const QString &text)
     }
     c.show();
     return true;
+}
+
+void MainWindow::userSetup()
+{
+    if (!usable() || !m_session.allows(Session::Permission::UserSetup))
+        return;
+    UserInfoView view(m_session, this);
+    if (!view.load())
+        return;
+    m_session.dialogs().exec(view);
+    const UserInfoView::Outcome outcome = view.outcome();
+    if (!outcome.closed)
+        return;
+    BusyCursor busy;
+    // Captions, initials and the allow-change flag take effect at once.
+    m_userRow->refresh();
+    panel(Section::Human).setRowCaption(QStringLiteral("User1"), outcome.organiserFieldTitle);
+    m_initials->setText(outcome.initials);
+    m_session.allowChangeRefs = outcome.allowChangeRefs;
+    for (SectionPanel *p : m_panels)
+        p->binder().setReferenceChangesAllowed(outcome.allowChangeRefs);
+    m_session.usePasswords = outcome.usePasswords; // used at the next start
+
+    const ConfigFiles config(m_session.programDirectory);
+    QString error;
+    const QString flag = outcome.allowChangeRefs ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (outcome.dataDirectoryChanged) {
+        closeForNewDataDirectory(outcome.dataDirectory, outcome.allowChangeRefs);
+    } else {
+        // The directory as the file names it, "Application Path" included.
+        const ConfigFiles::InitSettings init = config.readInit();
+        const QString item = init.ok() ? init.dataDirectoryItem : m_session.dataDirectory;
+        if (!config.writeInit(item, flag, &error))
+            m_session.messenger().critical(error);
+    }
+    if (!config.writePasswordFlag(outcome.usePasswords ? QStringLiteral("Yes") : QStringLiteral("No"), &error))
+        m_session.messenger().critical(error);
+    if (m_restartNeeded) {
+        m_session.messenger().critical(
+            m_session.userText(QStringLiteral(" - You must restarted Aldmere after changing Network options")));
+        close();
+    }
+}
+
+void MainWindow::closeForNewDataDirectory(const QString &directory, bool allowChangeRefs)
+{
+    // The cover initials go into the user row before the files are closed.
+    if (m_userRow->setValue(QStringLiteral("Initials"), m_initials->text()))
+        m_userRow->update();
+    m_userRow.reset();
+    m_userDb.reset();
+    for (Section s : kSections) {
+        controller(s).save();
+        controller(s).close();
+        m_dbs[indexOf(s)].reset();
+    }
+    m_closed = true;
+    m_restartNeeded = true;
+    m_databasesOpen = false;
+    m_session.dataDirectory = directory;
+    QString error;
+    if (!ConfigFiles(m_session.programDirectory)
+             .writeInit(directory, allowChangeRefs ? QStringLiteral("Yes") : QStringLiteral("No"), &error))
+        m_session.messenger().critical(error);
+    m_pages->setCurrentWidget(m_cover);
+    m_cover->setEnabled(false);
+    updateMenuStates();
 }
 
 bool MainWindow::closeDown()

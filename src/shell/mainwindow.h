@@ -57,11 +57,16 @@ public:
     void searchBackwards();
     void gotoEntry();
     bool gotoReference(const QString &text);
+    void userSetup();
+    // After the data directory changed the databases are closed until a restart.
+    bool waitsForRestart() const { return m_closed && m_restartNeeded; }
     SearchView &searchView() const { return *m_searchView; }
     // Saves every section's current entry in one transaction; false keeps the window open.
     bool closeDown();
 
     bool isBinderOpen() const { return m_binderOpen; }
+    // The binder is open and its files too.
+    bool usable() const { return m_binderOpen && !m_closed; }
     Section currentSection() const;
     SectionPanel &panel(Section section) const;
     EntryController &controller(Section section) const;
@@ -83,6 +88,8 @@ private:
     void layoutTabs();
     void searchStep(bool forward);
     void setSearchArrows(bool shown);
+    void pickForField(Section section, const QString &field);
+    void closeForNewDataDirectory(const QString &directory, bool allowChangeRefs);
     void updateMenuStates();
     void showHelpContents();
     void showHelpHowTo();
@@ -100,6 +107,7 @@ private:
     bool m_binderOpen = false;
     bool m_databasesOpen = false;
     bool m_closed = false;
+    bool m_restartNeeded = false;
 
     QStackedWidget *m_pages = nullptr;
     QWidget *m_cover = nullptr;

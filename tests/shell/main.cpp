@@ -7,6 +7,7 @@
 QObject *newMainWindowTest();
 QObject *newEntriesTest();
 QObject *newSearchTest();
+QObject *newUserSetupTest();
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newMainWindowTest());
     tests.emplace_back(newEntriesTest());
     tests.emplace_back(newSearchTest());
+    tests.emplace_back(newUserSetupTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -4,6 +4,9 @@
 #include "datebox.h"
 #include "fieldbinder.h"
 #include "fixedlistbox.h"
+#include "listpicker.h"
+#include "peoplelist.h"
+#include "pickbox.h"
 #include "shellfixture.h"
 
 #include <QAction>
@@ -27,6 +30,7 @@ private slots:
     void datePairGoesThroughTheCalendar();
     void closingSavesEverySection();
     void derivedNamesFollowTheBoxes();
+    void listButtonsFillTheirBoxes();
 };
 
 void MainWindowTest::menusFollowTheBinderState()
@@ -180,6 +184,45 @@ void MainWindowTest::derivedNamesFollowTheBoxes()
              "Mr J Smith");
     QCOMPARE(f.stored(DbFile::Human, "Details", "Title_Init_Surname_Number", "H000000000001", "Employee_Number"),
              "Mr J Smith H000000000001");
+}
+
+void MainWindowTest::listButtonsFillTheirBoxes()
+{
+    test::ShellFixture f;
+    f.window->switchSection(Section::Event);
+    QString title;
+    auto pickFirstWith = [&](const QString &prefix) {
+        f.dialogs.then([&title, prefix](QDialog &d) {
+            auto &picker = static_cast<ListPicker &>(d);
+            title = picker.windowTitle();
+            picker.setPrefix(prefix);
+            picker.chooseRow(0);
+            return picker.QDialog::result();
+        });
+    };
+    auto *category = qobject_cast<PickBox *>(f.panel(Section::Event).box("Event_Category"));
+    QCOMPARE(category->button()->accessibleName(), "Category");
+    pickFirstWith("");
+    category->button()->click();
+    QCOMPARE(title, "Category");
+    const QString first = category->text();
+    QVERIFY(!first.isEmpty());
+    pickFirstWith("");
+    category->button()->click(); // the category list adds to what is there
+    QCOMPARE(category->text(), first + ", " + first);
+
+    // The people list writes the person's name and number.
+    f.window->switchSection(Section::Human);
+    f.panel(Section::Human).binder().setText("LastName", "Okafor");
+    f.dialogs.then([](QDialog &d) {
+        auto &people = static_cast<PeopleList &>(d);
+        people.chooseRow(0);
+        return people.QDialog::result();
+    });
+    auto *assessor = qobject_cast<PickBox *>(f.panel(Section::Human).box("Assessed_By"));
+    QCOMPARE(assessor->button()->accessibleName(), "Human Data List");
+    assessor->button()->click();
+    QCOMPARE(assessor->text(), "  Okafor H000000000001"); // saved first, so the list shows the new name
 }
 
 QObject *newMainWindowTest() { return new MainWindowTest; }

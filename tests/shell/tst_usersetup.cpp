@@ -1,0 +1,237 @@
+// User Setup: organisation rows, captions, titles, data directory, password
+// flag, the user list, and the access levels.
+
+#include "configfiles.h"
+#include "fixedlistbox.h"
+#include "loginlogic.h"
+#include "passwordeditor.h"
+#include "passwordhash.h"
+#include "shellfixture.h"
+#include "titlesview.h"
+#include "userinfoview.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace aldmere;
+
+namespace {
+
+void writeConfig(test::ShellFixture &f)
+{
+    const ConfigFiles config(f.session.programDirectory);
+    QString error;
+    QVERIFY(config.writeInit(f.session.dataDirectory, "No", &error));
+    QVERIFY(config.writePasswordFlag("No", &error));
+}
+
+// Opens User Setup and runs `step` against the view before it closes.
+void userSetup(test::ShellFixture &f, std::function<void(UserInfoView &)> step)
+{
+    f.dialogs.then([step](QDialog &d) {
+        auto &view = static_cast<UserInfoView &>(d);
+        step(view);
+        return view.result();
+    });
+    f.window->userSetup();
+}
+
+QString storedPassword(test::ShellFixture &f, int id)
+{
+    auto db = f.open(DbFile::User);
+    Recordset rs(*db);
+    rs.open("Passwords", Criteria::equals("ID", id));
+    return rs.text("User_Password");
+}
+
+} // namespace
+
+class UserSetupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void levels_data();
+    void levels();
+    void userSetupIsForTheAdministrator();
+    void closingWritesRowsFilesAndCaptionsAtOnce();
+    void changedDataDirectoryEndsTheProgram();
+    void directoryWithoutFilesNeedsConfirmation();
+    void titlesRoundTrip();
+    void passwordEditorNeedsTheFirstName();
+    void untouchedPasswordsStayAndChangedOnesLogIn();
+};
+
+void UserSetupTest::levels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("setup");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("lists");
+    QTest::newRow("Administrator") << "Administrator" << true << true << true;
+    QTest::newRow("Edit/Add/Delete") << "Edit/Add/Delete" << false << true << true;
+    QTest::newRow("Edit/Add") << "Edit/Add" << false << false << true;
+    QTest::newRow("Add") << "Add" << false << false << false;
+    QTest::newRow("other text acts as Edit/Add") << "administrator" << false << false << true;
+    QTest::newRow("empty acts as Edit/Add") << "" << false << false << true;
+}
+
+void UserSetupTest::levels()
+{
+    QFETCH(QString, level);
+    QTEST(Session::levelAllows(level, Session::Permission::UserSetup), "setup");
+    QTEST(Session::levelAllows(level, Session::Permission::Delete), "remove");
+    QTEST(Session::levelAllows(level, Session::Permission::EditLists), "lists");
+}
+
+void UserSetupTest::userSetupIsForTheAdministrator()
+{
+    test::ShellFixture admin;
+    QVERIFY(admin.window->action("actionUserSetup")->isEnabled());
+    test::ShellFixture deleter(true, Session::levelEditAddDelete());
+    QVERIFY(!deleter.window->action("actionUserSetup")->isEnabled());
+    test::ShellFixture closed(false);
+    QVERIFY(!closed.window->action("actionUserSetup")->isEnabled()); // not before the binder opens
+}
+
+void UserSetupTest::closingWritesRowsFilesAndCaptionsAtOnce()
+{
+    test::ShellFixture f;
+    writeConfig(f);
+    userSetup(f, [](UserInfoView &view) {
+        view.userBinder().setText("Human_User1", "Depot");
+        view.userBinder().setText("Initials", "KWS");
+        view.addressBinder().setText("Fire_Authority_Officer", "Station Officer Reed");
+        view.allowChangeBox()->setText("Yes");
+        view.usePasswordsBox()->setText("Yes");
+        QVERIFY(view.closeView());
+    });
+    QCOMPARE(f.window->userCaption(), "Depot");
+    QCOMPARE(f.window->coverInitials()->text(), "KWS");
+    QVERIFY(f.session.allowChangeRefs);
+    auto *reference = qobject_cast<QLineEdit *>(f.panel(Section::Human).box("Employee_Number"));
+    QVERIFY(!reference->isReadOnly()); // the flag took effect at once
+    const ConfigFiles config(f.session.programDirectory);
+    QCOMPARE(config.readInit().allowChangeRefs, "Yes");
+    QCOMPARE(config.readInit().dataDirectory, f.session.dataDirectory);
+    QCOMPARE(config.readPasswordFlag().usePasswords, "Yes");
+    auto db = f.open(DbFile::User);
+    Recordset user(*db);
+    QVERIFY(user.open("User"));
+    QCOMPARE(user.text("Human_User1"), "Depot");
+    Recordset addresses(*db);
+    QVERIFY(addresses.open("Addresses"));
+    QCOMPARE(addresses.text("Fire_Authority_Officer"), "Station Officer Reed");
+    QVERIFY(f.window->usable()); // the databases stay open
+    f.window->nextEntry();
+    QVERIFY(f.messages.lastText().contains("No Further Human Entries"));
+}
+
+void UserSetupTest::changedDataDirectoryEndsTheProgram()
+{
+    test::ShellFixture f;
+    writeConfig(f);
+    const QString other = f.dir.filePath("other");
+    QString error;
+    QVERIFY(StarterData::create(other, &error));
+    userSetup(f, [&](UserInfoView &view) {
+        view.setFileChooser([&] { return QDir(other).filePath("Aldmere.dat"); });
+        view.browse();
+        QCOMPARE(QDir::fromNativeSeparators(view.pathToData()->text()), other);
+        QVERIFY(view.closeView());
+    });
+    QCOMPARE(f.messages.texts().first(),
+             "Warning - Changing Network options can effect the running of the application");
+    QCOMPARE(f.messages.lastText(), " Ann - You must restarted Aldmere after changing Network options");
+    QCOMPARE(f.messages.shown().back().icon, Messenger::Icon::Critical);
+    QVERIFY(f.window->waitsForRestart());
+    QVERIFY(!f.window->action("actionNextEntry")->isEnabled());
+    f.window->nextEntry(); // nothing touches the closed files
+    QCOMPARE(ConfigFiles(f.session.programDirectory).readInit().dataDirectory, other);
+}
+
+void UserSetupTest::directoryWithoutFilesNeedsConfirmation()
+{
+    test::ShellFixture f;
+    writeConfig(f);
+    const QString empty = f.dir.filePath("empty");
+    QDir().mkpath(empty);
+    userSetup(f, [&](UserInfoView &view) {
+        view.setFileChooser([&] { return QDir(empty).filePath("Aldmere.dat"); });
+        f.messages.answerNext(Messenger::Answer::Ok);  // the network warning
+        f.messages.answerNext(Messenger::Answer::No);  // keep the old directory
+        view.browse();
+        QCOMPARE(QDir::fromNativeSeparators(view.pathToData()->text()), f.session.dataDirectory);
+        QVERIFY(view.closeView());
+    });
+    QVERIFY(f.window->usable());
+    QCOMPARE(ConfigFiles(f.session.programDirectory).readInit().dataDirectory, f.session.dataDirectory);
+}
+
+void UserSetupTest::titlesRoundTrip()
+{
+    test::ShellFixture f;
+    TitlesView cancelled(f.session);
+    cancelled.box(0)->setText("Sir");
+    cancelled.reject(); // Cancel writes nothing
+    QCOMPARE(ConfigFiles(f.session.programDirectory).titles(), QStringList({"Mr", "Mrs", "Dr"}));
+    TitlesView titles(f.session);
+    QCOMPARE(titles.box(3)->text(), "Dr");
+    titles.box(2)->setText("Prof");
+    titles.box(11)->setText("Mx");
+    QVERIFY(titles.ok());
+    QCOMPARE(ConfigFiles(f.session.programDirectory).titles(), QStringList({"Mr", "Mrs", "Prof", "Dr", "Mx"}));
+}
+
+void UserSetupTest::passwordEditorNeedsTheFirstName()
+{
+    test::ShellFixture f;
+    PasswordEditor editor(f.session);
+    QVERIFY(editor.load());
+    QCOMPARE(editor.nameBox(0)->text(), "Administrator");
+    QCOMPARE(editor.level(0), "Administrator");
+    editor.nameBox(0)->clear();
+    QVERIFY(!editor.closeEditor());
+    QCOMPARE(f.messages.lastText(), " Ann - A name is required on entry number 01");
+    QCOMPARE(f.messages.shown().back().title, "Tenmoor Plan Information Manager");
+}
+
+void UserSetupTest::untouchedPasswordsStayAndChangedOnesLogIn()
+{
+    test::ShellFixture f;
+    const QString adminBefore = storedPassword(f, 1);
+    PasswordEditor editor(f.session);
+    QVERIFY(editor.load());
+    QCOMPARE(editor.passwordBox(0)->text(), ""); // never shown
+    editor.nameBox(1)->setText("Bob");
+    editor.levelBox(1)->setText("Edit/Add");
+    QTest::keyClicks(editor.passwordBox(1), "ab-c 1!");
+    QCOMPARE(editor.passwordBox(1)->text(), "abc 1"); // only blanks, digits and letters
+    QTest::keyClick(editor.passwordBox(1), Qt::Key_Backspace);
+    QCOMPARE(editor.passwordBox(1)->text(), ""); // Backspace empties the whole box
+    QTest::keyClicks(editor.passwordBox(1), "Pw7");
+    QVERIFY(editor.closeEditor());
+
+    QCOMPARE(storedPassword(f, 1), adminBefore); // untouched: kept as stored
+    const QString bob = storedPassword(f, 2);
+    QVERIFY(!bob.contains("Pw7"));
+    QVERIFY(PasswordHash::verify(bob, "Pw7"));
+
+    // Bob logs in with the new password.
+    LoginLogic login(f.session);
+    QString error;
+    QVERIFY2(login.loadUsers(f.session.dataDirectory, &error), qPrintable(error));
+    QVERIFY(login.userNames().contains("Bob"));
+    QVERIFY(login.chooseUser("Bob"));
+    login.keyPressed(Qt::Key_P, "P");
+    login.keyPressed(Qt::Key_W, "w");
+    login.keyPressed(Qt::Key_7, "7");
+    QVERIFY(login.isLoggedIn());
+    QCOMPARE(f.session.userName, "Bob");
+    QCOMPARE(f.session.userLevel, "Edit/Add");
+}
+
+QObject *newUserSetupTest() { return new UserSetupTest; }
+
+#include "tst_usersetup.moc"
