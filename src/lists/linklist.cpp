@@ -1,4 +1,5 @@
 #include "linklist.h"
+#include "commandbutton.h"
 
 #include "choicelistview.h"
 #include "listquery.h"
@@ -11,21 +12,9 @@
 
 namespace aldmere {
 
-namespace {
-
-QPushButton *newButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 LinkList::LinkList(Session &session, Database &data, const QString &table, QWidget *parent)
-    : QDialog(parent), m_session(session), m_ok(newButton(QStringLiteral("&Ok"), this)),
-      m_close(newButton(QStringLiteral("&Close"), this))
+    : QDialog(parent), m_session(session), m_ok(newCommandButton(QStringLiteral("&Ok"), this)),
+      m_close(newCommandButton(QStringLiteral("&Close"), this))
 {
     setObjectName(QStringLiteral("ListLink"));
     setWindowTitle(QStringLiteral("Possible Links"));

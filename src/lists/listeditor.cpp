@@ -1,4 +1,5 @@
 #include "listeditor.h"
+#include "busycursor.h"
 
 #include "conventions.h"
 #include "database.h"
@@ -22,13 +23,6 @@
 namespace aldmere {
 
 namespace {
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 const QString dataField = QStringLiteral("Data");
 const QString descriptionField = QStringLiteral("Description");

@@ -1,4 +1,5 @@
 #include "listpicker.h"
+#include "busycursor.h"
 
 #include "choicelistview.h"
 #include "configfiles.h"
@@ -19,13 +20,6 @@
 namespace aldmere {
 
 namespace {
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QPushButton *newButton(const QString &caption, const QString &hint, QWidget *parent)
 {

@@ -1,4 +1,5 @@
 #include "entrycontroller.h"
+#include "busycursor.h"
 
 #include "conventions.h"
 #include "criteria.h"
@@ -13,12 +14,6 @@
 namespace aldmere {
 
 namespace {
-// The hourglass for the length of a step.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // "Human" names its entries "Human" in the step messages as the other sections do.
 QString stepName(Section s) { return sectionInfo(s).name; }
 } // namespace

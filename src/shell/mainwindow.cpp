@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "busycursor.h"
 
 #include "aboutview.h"
 #include "conventions.h"
@@ -66,11 +67,6 @@ QString stacked(const QString &caption)
     }
     return letters.join(QLatin1Char('\n'));
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

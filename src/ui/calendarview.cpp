@@ -1,4 +1,5 @@
 #include "calendarview.h"
+#include "commandbutton.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
@@ -10,14 +11,6 @@
 namespace aldmere {
 
 namespace {
-
-QPushButton *newButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    button->setAutoDefault(false);
-    return button;
-}
 
 // The same day in another month, or that month's last day when it is shorter.
 QDate sameDayIn(int year, int month, int day)
@@ -54,7 +47,7 @@ CalendarView::CalendarView(QWidget *parent) : QDialog(parent), m_calendar(new QC
     auto *months = new QGridLayout;
     months->setSpacing(2);
     for (int month = 1; month <= 12; ++month) {
-        auto *button = newButton(QLatin1String(captions[month - 1]), this);
+        auto *button = newCommandButton(QLatin1String(captions[month - 1]), this);
         // The captions repeat, so the full name tells them apart.
         button->setAccessibleName(english.monthName(month));
         button->setToolTip(english.monthName(month));
@@ -63,12 +56,12 @@ CalendarView::CalendarView(QWidget *parent) : QDialog(parent), m_calendar(new QC
         months->addWidget(button, (month - 1) / 6, (month - 1) % 6);
     }
 
-    auto *yearBack = newButton(QStringLiteral("- 1 Year"), this);
-    auto *yearOn = newButton(QStringLiteral("+ 1 Year"), this);
-    auto *todayButton = newButton(QStringLiteral("&Today"), this);
-    auto *okButton = newButton(QStringLiteral("&Ok"), this);
-    auto *eraseButton = newButton(QStringLiteral("&Erase"), this);
-    auto *cancelButton = newButton(QStringLiteral("&Cancel"), this);
+    auto *yearBack = newCommandButton(QStringLiteral("- 1 Year"), this);
+    auto *yearOn = newCommandButton(QStringLiteral("+ 1 Year"), this);
+    auto *todayButton = newCommandButton(QStringLiteral("&Today"), this);
+    auto *okButton = newCommandButton(QStringLiteral("&Ok"), this);
+    auto *eraseButton = newCommandButton(QStringLiteral("&Erase"), this);
+    auto *cancelButton = newCommandButton(QStringLiteral("&Cancel"), this);
     okButton->setDefault(true);
     connect(yearBack, &QPushButton::clicked, this, &CalendarView::previousYear);
     connect(yearOn, &QPushButton::clicked, this, &CalendarView::nextYear);
