@@ -320,14 +320,22 @@ bool Recordset::setValue(const QString &field, const QVariant &value)
     // Empty boxes are stored as empty text, never as null.
     if (f->isText() && v.typeId() == QMetaType::QString && v.toString().isNull())
         v = QString(QLatin1String(""));
-    for (auto &entry : m_pending) {
-        if (entry.first == f->name) {
-            entry.second = v;
-            return true;
-        }
-    }
+    m_pending.removeIf([f](const QPair<QString, QVariant> &entry) { return entry.first == f->name; });
+    // Writing back what is stored changes nothing, and would cost a commit.
+    if (m_mode == Mode::Edit && hasCurrent() && sameAsStored(*f, v))
+        return true;
     m_pending.append({f->name, v});
     return true;
+}
+
+bool Recordset::sameAsStored(const FieldDef &field, const QVariant &value) const
+{
+    const QVariant stored = m_record.value(field.name);
+    if (field.isText())
+        return stored.toString() == value.toString(); // null and empty text read alike
+    if (stored.isNull() || value.isNull())
+        return stored.isNull() && value.isNull();
+    return stored == value;
 }
 
 bool Recordset::update()

@@ -91,6 +91,7 @@ private:
     bool fetch(Direction dir);
     int findFrom(const Criteria &criteria, int start, Direction dir);
     const FieldDef *resolve(const QString &field) const;
+    bool sameAsStored(const FieldDef &field, const QVariant &value) const;
     QString quotedTable() const;
 
     Database *m_db;

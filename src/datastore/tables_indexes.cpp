@@ -10,8 +10,11 @@ QStringList indexedFields(const DatabaseDef &database, const TableDef &table)
     if (id && id->type != FieldType::Counter)
         fields << id->name;
     for (const SectionInfo &s : allSections()) {
-        if (s.file == database.file && table.name.compare(s.entryTable, Qt::CaseInsensitive) == 0)
+        if (s.file == database.file && table.name.compare(s.entryTable, Qt::CaseInsensitive) == 0) {
             fields << s.sortField;
+            if (s.section == Section::Human)
+                fields << QStringLiteral("Ostrel"); // the re-sort finds its marked row by it
+        }
     }
     if (database.file == DbFile::Data)
         fields << QStringLiteral("Data");

@@ -108,7 +108,7 @@ bool EntryController::resort()
     const bool reopened = m_entries.requery();
     gauge(QStringLiteral("Loading"), 90);
     // The marked row is the current entry again, now in its new place.
-    if (reopened && m_entries.findFirst(Criteria::like(QStringLiteral("Ostrel"), JetPattern::literal(ostrel::resorting)))
+    if (reopened && m_entries.findFirst(Criteria::equals(QStringLiteral("Ostrel"), ostrel::resorting))
         && !m_entries.noMatch()) {
         m_entries.setValue(QStringLiteral("Ostrel"), ostrel::added);
         m_entries.update();

@@ -33,10 +33,14 @@ void ProgressGauge::setCaption(const QString &caption)
 
 void ProgressGauge::setValue(int value)
 {
-    show();
+    if (isHidden()) {
+        m_shown.start();
+        show();
+    }
     m_bar->setValue(value);
-    // Long steps block the event loop, so paint now rather than later.
-    if (isVisible())
+    // A long step blocks the event loop, so once it has lasted a while the
+    // gauge paints at once; short steps leave painting to the event loop.
+    if (isVisible() && m_shown.elapsed() > 150)
         repaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -22,6 +23,7 @@ public:
     int value() const;
 
 private:
+    QElapsedTimer m_shown;
     QLabel *m_caption;
     QProgressBar *m_bar;
 };

@@ -51,6 +51,7 @@ private slots:
     void nestedRollbackUndoesEveryRow();
     void addEntryIsAllOrNothing();
     void seesChangesOfAnotherConnection();
+    void writesOnlyWhatChanged();
 };
 
 void RecordsetTest::ordersAndComparesWithoutRegardToCase()
@@ -301,6 +302,30 @@ void RecordsetTest::seesChangesOfAnotherConnection()
     QVERIFY(rs.moveNext()); // the row deleted elsewhere leaves the set when met
     QCOMPARE(rs.text("Risk_Reference"), "R3");
     QCOMPARE(rs.count(), 2);
+}
+
+// A view writes every box back; only what changed reaches the file, so another
+// user's change to a field this user left alone survives.
+void RecordsetTest::writesOnlyWhatChanged()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisks(*s.db, {{"R1", "Ladder"}});
+    Recordset rs(*s.db);
+    QVERIFY(rs.open("Detail"));
+    Database other(schema::database(DbFile::Risk));
+    QVERIFY(other.open(s.path()));
+    QVERIFY(other.exec("UPDATE Detail SET Risk_Description = ?", {"Step ladder"}));
+
+    QVERIFY(rs.setValue("Risk_Description", "Ladder")); // as read: unchanged
+    QVERIFY(rs.setValue("Report", "Mine"));
+    QVERIFY(rs.update());
+    QVERIFY(rs.moveFirst());
+    QCOMPARE(rs.text("Risk_Description"), "Step ladder");
+    QCOMPARE(rs.text("Report"), "Mine");
+
+    QVERIFY(rs.setValue("Report", "Mine")); // nothing to write at all
+    QVERIFY(rs.update());
+    QVERIFY(!rs.isEditing());
 }
 
 QObject *newRecordsetTest() { return new RecordsetTest; }

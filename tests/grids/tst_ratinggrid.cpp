@@ -457,9 +457,12 @@ void RatingGridTest::untouchedGrid_data()
 {
     QTest::addColumn<Section>("section");
     QTest::addColumn<bool>("writes");
+    // An untouched grid never overwrites what another copy of the program stored:
+    // the Risk grid is not written at all, and the record set leaves values
+    // that did not change out of its writes.
     QTest::newRow("Risk leaves the stored grid") << Section::Risk << false;
-    QTest::newRow("Event always writes") << Section::Event << true;
-    QTest::newRow("COSHH always writes") << Section::COSHH << true;
+    QTest::newRow("Event leaves the stored grid") << Section::Event << false;
+    QTest::newRow("COSHH leaves the stored grid") << Section::COSHH << false;
 }
 
 void RatingGridTest::untouchedGrid()
