@@ -1,0 +1,160 @@
+#pragma once
+
+#include "actioneditor.h"
+#include "conventions.h"
+#include "datadirectory.h"
+#include "datebox.h"
+#include "dialoghost.h"
+#include "fieldbinder.h"
+#include "messenger.h"
+#include "recordset.h"
+#include "sections.h"
+#include "session.h"
+#include "starterdata.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace aldmere::test {
+
+// A fresh starter data set with the Risk and Event files open, recorded
+// messages and scripted dialogs.
+struct ActionsFixture {
+    QTemporaryDir dir;
+    RecordingMessenger messages;
+    ScriptedDialogHost dialogs;
+    Session session{messages, dialogs};
+    std::unique_ptr<Database> risk;
+    std::unique_ptr<Database> event;
+
+    explicit ActionsFixture(const QString &level = Session::levelAdministrator())
+    {
+        session.programDirectory = dir.filePath(QStringLiteral("program"));
+        session.dataDirectory = dir.filePath(QStringLiteral("data"));
+        QString error;
+        if (!StarterData::create(session.dataDirectory, &error))
+            qFatal("starter data: %s", qPrintable(error));
+        session.userName = QStringLiteral("Ann");
+        session.userLevel = level;
+        risk = open(DbFile::Risk);
+        event = open(DbFile::Event);
+    }
+
+    std::unique_ptr<Database> open(DbFile file)
+    {
+        QString error;
+        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
+        if (!db)
+            qFatal("%s", qPrintable(error));
+        return db;
+    }
+
+    // The ID of the section's first entry (the starter data holds one).
+    qint64 entryId(Section section)
+    {
+        Database &db = section == Section::Event ? *event : *risk;
+        Recordset entries(db);
+        entries.open(sectionInfo(section).entryTable, {}, {QStringLiteral("ID")});
+        return entries.value(QStringLiteral("ID")).toLongLong();
+    }
+
+    // Stores an action directly; gives its ID1.
+    static qint64 addAction(Database &db, qint64 id, const QString &title, const QDate &byDate = {},
+                            const QVariant &value = {})
+    {
+        Recordset rows(db);
+        rows.open(QStringLiteral("Action"), Criteria::equals(QStringLiteral("ID"), -1));
+        rows.addNew();
+        rows.setValue(QStringLiteral("ID"), id);
+        rows.setValue(QStringLiteral("Action_Title"), title);
+        const DatePair pair = byDate.isValid() ? DatePair::fromDate(byDate) : DatePair::empty();
+        rows.setValue(QStringLiteral("Action_By_Date"), pair.display);
+        rows.setValue(QStringLiteral("Action_By_Date_"), pair.sortable);
+        rows.setValue(QStringLiteral("Action_Value"), value);
+        if (!rows.update() || !rows.moveToLastAdded())
+            qFatal("%s", qPrintable(rows.lastError()));
+        return rows.value(QStringLiteral("ID1")).toLongLong();
+    }
+
+    // A field of a stored action, read afresh.
+    static QString storedAction(Database &db, qint64 id1, const QString &field)
+    {
+        Recordset rows(db);
+        rows.open(QStringLiteral("Action"), Criteria::equals(QStringLiteral("ID1"), id1));
+        return rows.text(field);
+    }
+    static qint64 actionCount(Database &db, qint64 id)
+    {
+        return db.count(QStringLiteral("Action"), Criteria::equals(QStringLiteral("ID"), id)).value_or(-1);
+    }
+
+    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
+    QString lastMessage() const { return messages.lastText(); }
+};
+
+inline void setDate(FieldBinder &binder, const QString &field, const QDate &date)
+{
+    const DatePair pair = date.isValid() ? DatePair::fromDate(date) : DatePair::empty();
+    qobject_cast<DateBox *>(binder.widget(field))->setPair(pair.display, pair.sortable);
+}
+
+// Fills the five fields an action cannot be saved without.
+inline void fillRequired(ActionEditor &editor, const QString &title = QStringLiteral("Fit guard"),
+                         const QDate &byDate = QDate(1997, 1, 5))
+{
+    editor.setText(QStringLiteral("Action_By"), QStringLiteral("Mr A Smith 000000000001"));
+    setDate(editor.binder(), QStringLiteral("Action_By_Date"), byDate);
+    editor.setText(QStringLiteral("Action_Title"), title);
+    editor.setText(QStringLiteral("Action_Required"), QStringLiteral("Guard the press"));
+    setDate(editor.binder(), QStringLiteral("Action_Raised_Date"), QDate(1996, 12, 1));
+}
+
+inline bool insideComboBox(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p))
+            return true;
+    }
+    return false;
+}
+
+// Boxes and buttons that carry no accessible name: a screen reader could not name them.
+inline QStringList unnamedControls(const QWidget &view)
+{
+    QStringList out;
+    const QList<QWidget *> widgets = view.findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        // Qt's own parts (a view's header, a drop-down's edit and popup) are named by their owners.
+        if (qobject_cast<QHeaderView *>(w) || w->objectName().startsWith(QLatin1String("qt_")) || insideComboBox(w))
+            continue;
+        const bool control = qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                             qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractItemView *>(w);
+        if (control && w->accessibleName().isEmpty())
+            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+    }
+    return out;
+}
+
+// A scripted step that runs against the open view of the expected type.
+template <typename View> ScriptedDialogHost::Step onView(std::function<int(View &)> step)
+{
+    return [step](QDialog &dialog) {
+        auto *view = qobject_cast<View *>(&dialog);
+        if (!view) {
+            qWarning("unexpected view %s", dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        }
+        return step(*view);
+    };
+}
+
+} // namespace aldmere::test
