@@ -15,6 +15,7 @@
 #include "dialoghost.h"
 #include "entrycontroller.h"
 #include "fieldbinder.h"
+#include "searchview.h"
 #include "jetpattern.h"
 #include "progressgauge.h"
 #include "mainwindow.h"
@@ -615,7 +616,7 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             const QString mark = (r & 1) ? ostrel::resorting : ostrel::resorting + QLatin1Char('x');
-            if (!human.entries().findFirst(Criteria::like(QStringLiteral("Ostrel"), JetPattern::literal(mark))))
+            if (!human.entries().findFirst(Criteria::equals(QStringLiteral("Ostrel"), mark)))
                 die(QStringLiteral("find: ") + human.entries().lastError());
             if (r > 0)
                 finds.push_back(nowSeconds(t));
@@ -632,9 +633,58 @@ int main(int argc, char **argv)
         rows.push_back({QStringLiteral("  via nextEntry()"), median(viaNext), 300e-3,
                         QStringLiteral("the same through nextEntry(): re-sort, step, panel")});
         rows.push_back({QStringLiteral("  of which find by mark"), median(finds), 0,
-                        QStringLiteral("findFirst(Ostrel Like \"cur\") alone, no cached hits")});
+                        QStringLiteral("findFirst(Ostrel = \"cur\") alone, no cached hits")});
         rows.push_back({QStringLiteral("  of which requery()"), median(requeries), 0,
                         QStringLiteral("the entry set read again in name order")});
+    }
+
+    // Search: Find over the whole Risk section, and Search Forward to a match far on.
+    if (wanted("search")) {
+        window->switchSection(Section::Risk);
+        EntryController &risk = window->controller(Section::Risk);
+        const int count = risk.entries().count();
+        const int from = count / 4;
+        const int far = std::min(count - 1, from + 50000);
+        // Two entries carry a text found nowhere else: one near the start, one far on.
+        for (const int position : {5, far}) {
+            goToPosition(Section::Risk, position);
+            window->panel(Section::Risk).binder().setText(QStringLiteral("Task_Equipment"), QStringLiteral("qzmark"));
+            risk.save();
+        }
+        std::vector<double> finds, forwards, forwardsFresh;
+        for (int r = 0; r <= runs; ++r) {
+            // Find with a text that matches nothing scans every entry; two texts in turn.
+            window->searchView().setText((r & 1) ? QStringLiteral("zzqx") : QStringLiteral("qxzz"));
+            QElapsedTimer t;
+            t.start();
+            window->find();
+            if (r > 0)
+                finds.push_back(nowSeconds(t));
+            messages.clear();
+            // A successful Find, then Search Forward from a quarter of the way to the far match.
+            window->searchView().setText(QStringLiteral("qzmark"));
+            window->find();
+            goToPosition(Section::Risk, from);
+            t.restart();
+            window->searchForward();
+            if (r > 0)
+                forwards.push_back(nowSeconds(t));
+            if (risk.entries().position() != far)
+                die(QStringLiteral("search forward stopped at %1, not %2").arg(risk.entries().position()).arg(far));
+            // The same after another user changed the file, so the matches are read again.
+            goToPosition(Section::Risk, from);
+            risk.database().exec(QStringLiteral("UPDATE Detail SET Ostrel = Ostrel WHERE rowid = 1"));
+            t.restart();
+            window->searchForward();
+            if (r > 0)
+                forwardsFresh.push_back(nowSeconds(t));
+        }
+        rows.push_back({QStringLiteral("Find, whole Risk section"), median(finds), 200e-3,
+                        QStringLiteral("search view Find with a text that matches nothing")});
+        rows.push_back({QStringLiteral("Search Forward 50,000 on"), median(forwards), 100e-3,
+                        QStringLiteral("after a successful Find, to a match 50,000 entries on")});
+        rows.push_back({QStringLiteral("  file changed meanwhile"), median(forwardsFresh), 100e-3,
+                        QStringLiteral("the same when the matches must be read again")});
     }
 
     // 4. Adding an entry.

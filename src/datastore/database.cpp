@@ -177,9 +177,18 @@ std::optional<qint64> Database::count(const QString &table, const Criteria &wher
     return v->toLongLong();
 }
 
+// Savepoints change no data, so they leave the change stamp alone.
+bool Database::execQuietly(const QString &sql)
+{
+    const qint64 writes = m_writes;
+    const bool ok = exec(sql);
+    m_writes = writes;
+    return ok;
+}
+
 bool Database::beginTransaction()
 {
-    if (!exec(m_dialect->savepoint(m_depth + 1)))
+    if (!execQuietly(m_dialect->savepoint(m_depth + 1)))
         return false;
     ++m_depth;
     return true;
@@ -189,7 +198,7 @@ bool Database::commit()
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
-    if (!exec(m_dialect->releaseSavepoint(m_depth)))
+    if (!execQuietly(m_dialect->releaseSavepoint(m_depth)))
         return false;
     --m_depth;
     for (Recordset *rs : m_recordsets)

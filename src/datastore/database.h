@@ -71,6 +71,7 @@ private:
     void detach(Recordset *rs);
     void noteWrite() { ++m_writes; }
     bool fail(const QString &error);
+    bool execQuietly(const QString &sql);
 
     DatabaseDef m_def;
     const SqlDialect *m_dialect;

@@ -19,6 +19,8 @@
 #include "paneldef.h"
 #include "progressgauge.h"
 #include "recordset.h"
+#include "riskviews.h"
+#include "studyclipboard.h"
 #include "sectionpanel.h"
 #include "session.h"
 
@@ -93,6 +95,7 @@ MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent),
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    m_riskViews.reset();
     for (EntryController *c : m_controllers) {
         if (c)
             c->close();
@@ -358,6 +361,31 @@ bool MainWindow::openDatabases(QString *error)
         if (!c->open(error))
             return false;
     }
+    m_studyClipboard = std::make_unique<StudyClipboard>();
+    m_riskViews = std::make_unique<RiskViews>(
+        m_session, *m_dbs[indexOf(Section::Risk)], *m_studyClipboard,
+        [this](const QString &reference) {
+            // The hazard view's goto: the COSHH entry with that reference becomes current.
+            EntryController &coshh = controller(Section::COSHH);
+            if (!controller(Section::Risk).save() || !coshh.save())
+                return false;
+            coshh.entries().findFirst(Criteria::equals(sectionInfo(Section::COSHH).referenceField, reference));
+            const bool found = !coshh.entries().noMatch();
+            coshh.show();
+            return found;
+        },
+        this);
+    m_riskViews->setProgress([this](const QString &caption, int value) {
+        if (value < 0)
+            m_gauge->finish();
+        else
+            m_gauge->step(caption, value);
+    });
+    for (const QString &caption : {QStringLiteral("&Hazard"), QStringLiteral("&Risk"), QStringLiteral("&Action")}) {
+        QPushButton *b = panel(Section::Risk).button(caption);
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this, caption] { openRiskView(caption); });
+    }
     m_databasesOpen = true;
     m_session.currentSection = Section::Human;
     updateMenuStates();
@@ -417,6 +445,9 @@ void MainWindow::switchSection(Section section)
         m_gauge->finish();
         return;
     }
+    // Leaving a section unloads its detail views.
+    if (m_session.currentSection == Section::Risk && m_riskViews)
+        m_riskViews->unload();
     m_gauge->setValue(66);
     m_session.currentSection = section;
     setSearchArrows(false);
@@ -500,6 +531,26 @@ void MainWindow::pickForField(Section section, const QString &field)
     }
     if (chosen)
         binder.setText(field, *chosen);
+}
+
+void MainWindow::openRiskView(const QString &button)
+{
+    if (!usable() || m_session.currentSection != Section::Risk)
+        return;
+    EntryController &risk = controller(Section::Risk);
+    if (!risk.save())
+        return;
+    const qint64 id = risk.entries().value(QStringLiteral("ID")).toLongLong();
+    const QString reference = panel(Section::Risk).binder().text(QStringLiteral("Risk_Reference"));
+    if (button == QLatin1String("&Hazard")) {
+        const QString type = panel(Section::Risk).binder().text(QStringLiteral("Type"));
+        if (m_riskViews->openHazard(id, reference, type))
+            switchSection(Section::COSHH);
+    } else if (button == QLatin1String("&Risk")) {
+        m_riskViews->openRisk(id, reference);
+    } else {
+        m_riskViews->openActions(id, reference);
+    }
 }
 
 void MainWindow::setSearchArrows(bool shown)
@@ -672,6 +723,7 @@ void MainWindow::closeForNewDataDirectory(const QString &directory, bool allowCh
         m_userRow->update();
     m_userRow.reset();
     m_userDb.reset();
+    m_riskViews.reset();
     for (Section s : kSections) {
         controller(s).save();
         controller(s).close();

@@ -23,7 +23,9 @@ namespace aldmere {
 class Database;
 class EntryController;
 class HelpWindow;
+class RiskViews;
 class SearchView;
+class StudyClipboard;
 class ProgressGauge;
 class Recordset;
 class SectionPanel;
@@ -89,6 +91,7 @@ private:
     void searchStep(bool forward);
     void setSearchArrows(bool shown);
     void pickForField(Section section, const QString &field);
+    void openRiskView(const QString &button);
     void closeForNewDataDirectory(const QString &directory, bool allowChangeRefs);
     void updateMenuStates();
     void showHelpContents();
@@ -130,6 +133,8 @@ private:
     QList<QMenu *> m_binderMenus;
     QPointer<HelpWindow> m_help;
     SearchView *m_searchView = nullptr;
+    std::unique_ptr<StudyClipboard> m_studyClipboard; // outlives the hazard view
+    std::unique_ptr<RiskViews> m_riskViews;
     Criteria m_searchCriteria; // of the last successful Find
     bool m_searchActive = false;
 };

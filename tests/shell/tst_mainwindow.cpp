@@ -4,6 +4,8 @@
 #include "datebox.h"
 #include "fieldbinder.h"
 #include "fixedlistbox.h"
+#include "hazardview.h"
+#include "riskassessmentview.h"
 #include "listpicker.h"
 #include "peoplelist.h"
 #include "pickbox.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 using namespace aldmere;
@@ -31,6 +34,7 @@ private slots:
     void closingSavesEverySection();
     void derivedNamesFollowTheBoxes();
     void listButtonsFillTheirBoxes();
+    void riskButtonsOpenTheirViews();
 };
 
 void MainWindowTest::menusFollowTheBinderState()
@@ -223,6 +227,37 @@ void MainWindowTest::listButtonsFillTheirBoxes()
     QCOMPARE(assessor->button()->accessibleName(), "Human Data List");
     assessor->button()->click();
     QCOMPARE(assessor->text(), "  Okafor H000000000001"); // saved first, so the list shows the new name
+}
+
+void MainWindowTest::riskButtonsOpenTheirViews()
+{
+    test::ShellFixture f;
+    f.window->switchSection(Section::Risk);
+    f.panel(Section::Risk).binder().setText("Risk_Description", "Solvent store");
+    QString title;
+    f.dialogs.then([&title](QDialog &d) {
+        title = d.windowTitle();
+        static_cast<RiskAssessmentView &>(d).closeView();
+        return int(QDialog::Accepted);
+    });
+    f.panel(Section::Risk).button("&Risk")->click();
+    QCOMPARE(title, "[ Risk Assessment for :- R000000000001 ]");
+    // The entry was saved before the view opened.
+    QCOMPARE(f.stored(DbFile::Risk, "Detail", "Risk_Description", "R000000000001", "Risk_Reference"),
+             "Solvent store");
+
+    // The hazard view's goto finds a COSHH entry; the window then shows the COSHH section.
+    f.dialogs.then([&title](QDialog &d) {
+        auto &hazard = static_cast<HazardView &>(d);
+        title = hazard.windowTitle();
+        hazard.setText("COSHH_Reference", "c000000000001");
+        hazard.gotoCoshh();
+        return hazard.result();
+    });
+    f.panel(Section::Risk).button("&Hazard")->click();
+    QCOMPARE(title, "[ Risk Hazard Details for :- R000000000001 ]");
+    QCOMPARE(f.session.currentSection, Section::COSHH);
+    QCOMPARE(f.stored(DbFile::Risk, "Hazard", "COSHH_Reference", "1", "ID"), "c000000000001");
 }
 
 QObject *newMainWindowTest() { return new MainWindowTest; }
