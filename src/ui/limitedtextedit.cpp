@@ -27,6 +27,18 @@ void LimitedTextEdit::setText(const QString &text)
     setPlainText(text);
 }
 
+QSize LimitedTextEdit::sizeHint() const
+{
+    const int frame = 2 * frameWidth() + int(2 * document()->documentMargin());
+    return {240, fontMetrics().lineSpacing() * 3 + frame};
+}
+
+QSize LimitedTextEdit::minimumSizeHint() const
+{
+    const int frame = 2 * frameWidth() + int(2 * document()->documentMargin());
+    return {80, fontMetrics().lineSpacing() * 2 + frame};
+}
+
 int LimitedTextEdit::room() const
 {
     if (m_maxLength <= 0)

@@ -14,6 +14,9 @@ public:
     int maxLength() const { return m_maxLength; }
     QString text() const { return toPlainText(); }
     void setText(const QString &text);
+    // A few lines tall, so that views with many such boxes fit on a screen.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void textEdited();
