@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fieldspec.h"
+#include "fieldkind.h"
 
 #include <QHash>
 #include <QList>

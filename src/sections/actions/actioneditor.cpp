@@ -3,7 +3,7 @@
 #include "database.h"
 #include "datebox.h"
 #include "fieldbinder.h"
-#include "fieldspec.h"
+#include "fieldkind.h"
 #include "listpicker.h"
 #include "numberbox.h"
 #include "peoplelist.h"

@@ -4,7 +4,7 @@
 #include "criteria.h"
 #include "database.h"
 #include "fieldbinder.h"
-#include "fieldspec.h"
+#include "fieldkind.h"
 #include "peoplelist.h"
 #include "recordset.h"
 #include "session.h"
