@@ -642,11 +642,11 @@ int main(int argc, char **argv)
     if (wanted("search")) {
         window->switchSection(Section::Risk);
         EntryController &risk = window->controller(Section::Risk);
-        const int count = risk.entries().count();
-        const int from = count / 4;
-        const int far = std::min(count - 1, from + 50000);
-        // Two entries carry a text found nowhere else: one near the start, one far on.
-        for (const int position : {5, far}) {
+        const int near = 5;
+        const int far = std::min(risk.entries().count() - 1, near + 50000);
+        // Two entries carry a text found nowhere else: Find lands on the first, and
+        // Search Forward goes 50,000 entries on to the second.
+        for (const int position : {near, far}) {
             goToPosition(Section::Risk, position);
             window->panel(Section::Risk).binder().setText(QStringLiteral("Task_Equipment"), QStringLiteral("qzmark"));
             risk.save();
@@ -661,30 +661,30 @@ int main(int argc, char **argv)
             if (r > 0)
                 finds.push_back(nowSeconds(t));
             messages.clear();
-            // A successful Find, then Search Forward from a quarter of the way to the far match.
-            window->searchView().setText(QStringLiteral("qzmark"));
-            window->find();
-            goToPosition(Section::Risk, from);
-            t.restart();
-            window->searchForward();
-            if (r > 0)
-                forwards.push_back(nowSeconds(t));
-            if (risk.entries().position() != far)
-                die(QStringLiteral("search forward stopped at %1, not %2").arg(risk.entries().position()).arg(far));
-            // The same after another user changed the file, so the matches are read again.
-            goToPosition(Section::Risk, from);
-            risk.database().exec(QStringLiteral("UPDATE Detail SET Ostrel = Ostrel WHERE rowid = 1"));
-            t.restart();
-            window->searchForward();
-            if (r > 0)
-                forwardsFresh.push_back(nowSeconds(t));
+            for (const bool changed : {false, true}) {
+                window->searchView().setText(QStringLiteral("qzmark"));
+                window->find();
+                if (risk.entries().position() != near)
+                    die(QStringLiteral("Find stopped at %1, not %2").arg(risk.entries().position()).arg(near));
+                // Another user's write makes the matches be read again.
+                if (changed)
+                    risk.database().exec(QStringLiteral("UPDATE Detail SET Ostrel = Ostrel WHERE rowid = 1"));
+                t.restart();
+                window->searchForward();
+                if (r > 0)
+                    (changed ? forwardsFresh : forwards).push_back(nowSeconds(t));
+                if (risk.entries().position() != far)
+                    die(QStringLiteral("Search Forward stopped at %1, not %2")
+                            .arg(risk.entries().position())
+                            .arg(far));
+            }
         }
         rows.push_back({QStringLiteral("Find, whole Risk section"), median(finds), 200e-3,
                         QStringLiteral("search view Find with a text that matches nothing")});
         rows.push_back({QStringLiteral("Search Forward 50,000 on"), median(forwards), 100e-3,
                         QStringLiteral("after a successful Find, to a match 50,000 entries on")});
         rows.push_back({QStringLiteral("  file changed meanwhile"), median(forwardsFresh), 100e-3,
-                        QStringLiteral("the same when the matches must be read again")});
+                        QStringLiteral("the same when another user's write makes the matches be read again")});
     }
 
     // 4. Adding an entry.
