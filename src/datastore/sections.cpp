@@ -28,6 +28,14 @@ const QList<SectionInfo> &allSections()
 
 const SectionInfo &sectionInfo(Section section) { return allSections().at(static_cast<int>(section)); }
 
+std::unique_ptr<Recordset> openDetailRow(Database &db, const QString &table, qint64 entryId)
+{
+    auto row = std::make_unique<Recordset>(db);
+    if (!row->open(table, Criteria::equals(QStringLiteral("ID"), entryId)) || !row->hasCurrent())
+        return nullptr;
+    return row;
+}
+
 bool openEntries(Recordset &entries, Section section)
 {
     const SectionInfo &info = sectionInfo(section);

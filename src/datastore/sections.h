@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace aldmere {
 
+class Database;
 class Recordset;
 
 enum class Section { Human, Risk, COSHH, Event };
@@ -27,6 +30,10 @@ struct SectionInfo {
 
 const SectionInfo &sectionInfo(Section section);
 const QList<SectionInfo> &allSections();
+
+// The one-to-one detail row of an entry ("ID = " the entry's ID), or null when
+// the row is missing or the table cannot be read.
+std::unique_ptr<Recordset> openDetailRow(Database &db, const QString &table, qint64 entryId);
 
 // The entry set as the main window browses it: every row, in the section's order.
 bool openEntries(Recordset &entries, Section section);

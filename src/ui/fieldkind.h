@@ -31,4 +31,15 @@ struct FieldSpec {
     QString listTitle; // pick list: its title, and the button's accessible name
 };
 
+// A box with no list: label, field, kind and width.
+inline FieldSpec fieldSpec(const QString &label, const QString &field, FieldKind kind, int width = 0)
+{
+    FieldSpec s;
+    s.label = label;
+    s.field = field;
+    s.kind = kind;
+    s.width = width;
+    return s;
+}
+
 } // namespace aldmere

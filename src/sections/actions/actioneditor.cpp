@@ -36,16 +36,6 @@ const QString fCompleted = QStringLiteral("Action_Date_Completed");
 const QString fSummary = QStringLiteral("RefNo_Date_Action_Title");
 const QString closed = QStringLiteral("Closed");
 
-FieldSpec spec(const QString &label, const QString &field, FieldKind kind, int width = 0)
-{
-    FieldSpec s;
-    s.label = label;
-    s.field = field;
-    s.kind = kind;
-    s.width = width;
-    return s;
-}
-
 // The editor's boxes in tab order; `row` and `column` place them on the grid.
 struct Placed {
     FieldSpec spec;
@@ -56,33 +46,33 @@ struct Placed {
 
 QList<Placed> layoutTable()
 {
-    FieldSpec priority = spec(QStringLiteral("Action Priority"), fPriority, FieldKind::FixedList, 20);
+    FieldSpec priority = fieldSpec(QStringLiteral("Action Priority"), fPriority, FieldKind::FixedList, 20);
     priority.items = {QStringLiteral("4-High"), QStringLiteral("3-Medium"), QStringLiteral("2-Low"),
                       QStringLiteral("1-Improve")};
-    FieldSpec status = spec(QStringLiteral("Status"), fStatus, FieldKind::Pick, 25);
+    FieldSpec status = fieldSpec(QStringLiteral("Status"), fStatus, FieldKind::Pick, 25);
     status.listKey = keyPrefix + fStatus;
     status.listTitle = QStringLiteral("Status");
     return {
-        {spec(QStringLiteral("Action Reference No"), fId1, FieldKind::Text), 0, 0, {}},
-        {spec(QStringLiteral("Date Raised"), fRaised, FieldKind::DatePair), 0, 2, {}},
-        {spec(QStringLiteral("Action Title"), fTitle, FieldKind::Text, 40), 1, 0, {}},
-        {spec(QStringLiteral("Action Required"), fRequired, FieldKind::Multi, 250), 2, 0, {}},
-        {spec(QStringLiteral("Action By"), fBy, FieldKind::People, 35), 3, 0, {}},
-        {spec(QStringLiteral("Action By Date"), fByDate, FieldKind::DatePair), 3, 2, {}},
+        {fieldSpec(QStringLiteral("Action Reference No"), fId1, FieldKind::Text), 0, 0, {}},
+        {fieldSpec(QStringLiteral("Date Raised"), fRaised, FieldKind::DatePair), 0, 2, {}},
+        {fieldSpec(QStringLiteral("Action Title"), fTitle, FieldKind::Text, 40), 1, 0, {}},
+        {fieldSpec(QStringLiteral("Action Required"), fRequired, FieldKind::Multi, 250), 2, 0, {}},
+        {fieldSpec(QStringLiteral("Action By"), fBy, FieldKind::People, 35), 3, 0, {}},
+        {fieldSpec(QStringLiteral("Action By Date"), fByDate, FieldKind::DatePair), 3, 2, {}},
         {priority, 4, 0, {}},
-        {spec(QStringLiteral("Reply"), QStringLiteral("Action_Reply"), FieldKind::Multi, 1000), 5, 0, {}},
-        {spec(QStringLiteral("By"), QStringLiteral("Action_Reply_By"), FieldKind::People, 35), 6, 0,
+        {fieldSpec(QStringLiteral("Reply"), QStringLiteral("Action_Reply"), FieldKind::Multi, 1000), 5, 0, {}},
+        {fieldSpec(QStringLiteral("By"), QStringLiteral("Action_Reply_By"), FieldKind::People, 35), 6, 0,
          QStringLiteral("Reply")},
-        {spec(QStringLiteral("Date"), QStringLiteral("Action_Reply_Date"), FieldKind::DatePair), 6, 2,
+        {fieldSpec(QStringLiteral("Date"), QStringLiteral("Action_Reply_Date"), FieldKind::DatePair), 6, 2,
          QStringLiteral("Reply")},
-        {spec(QStringLiteral("Review"), QStringLiteral("Action_Review"), FieldKind::Multi, 1000), 7, 0, {}},
-        {spec(QStringLiteral("By"), QStringLiteral("Action_Review_By"), FieldKind::People, 35), 8, 0,
+        {fieldSpec(QStringLiteral("Review"), QStringLiteral("Action_Review"), FieldKind::Multi, 1000), 7, 0, {}},
+        {fieldSpec(QStringLiteral("By"), QStringLiteral("Action_Review_By"), FieldKind::People, 35), 8, 0,
          QStringLiteral("Review")},
-        {spec(QStringLiteral("Date"), QStringLiteral("Action_Review_Date"), FieldKind::DatePair), 8, 2,
+        {fieldSpec(QStringLiteral("Date"), QStringLiteral("Action_Review_Date"), FieldKind::DatePair), 8, 2,
          QStringLiteral("Review")},
         {status, 9, 0, {}},
-        {spec(QStringLiteral("Value"), fValue, FieldKind::Double), 9, 2, {}},
-        {spec(QStringLiteral("Date Action Completed"), fCompleted, FieldKind::DatePair), 10, 0, {}},
+        {fieldSpec(QStringLiteral("Value"), fValue, FieldKind::Double), 9, 2, {}},
+        {fieldSpec(QStringLiteral("Date Action Completed"), fCompleted, FieldKind::DatePair), 10, 0, {}},
     };
 }
 

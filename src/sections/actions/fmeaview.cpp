@@ -25,16 +25,6 @@ namespace {
 
 const QString keyPrefix = QStringLiteral("FMEA.");
 
-FieldSpec spec(const QString &label, const QString &field, FieldKind kind, int width = 0)
-{
-    FieldSpec s;
-    s.label = label;
-    s.field = field;
-    s.kind = kind;
-    s.width = width;
-    return s;
-}
-
 struct Placed {
     FieldSpec spec;
     int row;
@@ -46,15 +36,15 @@ struct Placed {
 QList<Placed> layoutTable()
 {
     return {
-        {spec(QStringLiteral("Conclusion"), QStringLiteral("Conclusion"), FieldKind::Multi, 600), 0, 0, {}},
-        {spec(QStringLiteral("By"), QStringLiteral("Conclusion_By"), FieldKind::People, 35), 1, 0,
+        {fieldSpec(QStringLiteral("Conclusion"), QStringLiteral("Conclusion"), FieldKind::Multi, 600), 0, 0, {}},
+        {fieldSpec(QStringLiteral("By"), QStringLiteral("Conclusion_By"), FieldKind::People, 35), 1, 0,
          QStringLiteral("Conclusion")},
-        {spec(QStringLiteral("Date"), QStringLiteral("Conclusion_Date"), FieldKind::DatePair), 1, 2,
+        {fieldSpec(QStringLiteral("Date"), QStringLiteral("Conclusion_Date"), FieldKind::DatePair), 1, 2,
          QStringLiteral("Conclusion")},
-        {spec(QStringLiteral("Notes"), QStringLiteral("Notes"), FieldKind::Multi, 250), 2, 0, {}},
-        {spec(QStringLiteral("Notes (Detailed)"), QStringLiteral("Notes_Detailed"), FieldKind::Multi, 2000), 3, 0, {}},
-        {spec(QStringLiteral("Closed by"), QStringLiteral("Closed_By"), FieldKind::People, 35), 4, 0, {}},
-        {spec(QStringLiteral("Date"), QStringLiteral("Closed_Date"), FieldKind::DatePair), 4, 2,
+        {fieldSpec(QStringLiteral("Notes"), QStringLiteral("Notes"), FieldKind::Multi, 250), 2, 0, {}},
+        {fieldSpec(QStringLiteral("Notes (Detailed)"), QStringLiteral("Notes_Detailed"), FieldKind::Multi, 2000), 3, 0, {}},
+        {fieldSpec(QStringLiteral("Closed by"), QStringLiteral("Closed_By"), FieldKind::People, 35), 4, 0, {}},
+        {fieldSpec(QStringLiteral("Date"), QStringLiteral("Closed_Date"), FieldKind::DatePair), 4, 2,
          QStringLiteral("Closed")},
     };
 }

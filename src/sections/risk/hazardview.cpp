@@ -1,4 +1,5 @@
 #include "hazardview.h"
+#include "sections.h"
 
 #include "database.h"
 #include "datebox.h"
@@ -200,17 +201,16 @@ bool HazardView::openRows(QString *missingMessage)
 {
     closeRows();
     step(QStringLiteral("Opening"), 40);
-    auto hazard = std::make_unique<Recordset>(m_db);
-    auto notes = std::make_unique<Recordset>(m_db);
-    const Criteria byId = Criteria::equals(QStringLiteral("ID"), m_entryId);
     step(QStringLiteral("Searching"), 60);
-    if (!hazard->open(hazardTable, byId) || !hazard->hasCurrent()) {
+    auto hazard = openDetailRow(m_db, hazardTable, m_entryId);
+    if (!hazard) {
         if (missingMessage)
             *missingMessage = hazardMissing();
         return false;
     }
     step(QStringLiteral("Searching"), 70);
-    if (!notes->open(notesTable, byId) || !notes->hasCurrent()) {
+    auto notes = openDetailRow(m_db, notesTable, m_entryId);
+    if (!notes) {
         if (missingMessage)
             *missingMessage = notesMissing();
         return false;

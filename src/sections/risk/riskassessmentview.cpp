@@ -1,4 +1,5 @@
 #include "riskassessmentview.h"
+#include "sections.h"
 
 #include "database.h"
 #include "fieldbinder.h"
@@ -371,17 +372,16 @@ bool RiskAssessmentView::load(QString *missingMessage)
     resetFlags();
     closeRows();
     step(QStringLiteral("Opening"), 40);
-    auto risk = std::make_unique<Recordset>(m_db);
-    auto notes = std::make_unique<Recordset>(m_db);
-    const Criteria byId = Criteria::equals(QStringLiteral("ID"), m_entryId);
     step(QStringLiteral("Searching"), 60);
-    if (!risk->open(riskTable, byId) || !risk->hasCurrent()) {
+    auto risk = openDetailRow(m_db, riskTable, m_entryId);
+    if (!risk) {
         if (missingMessage)
             *missingMessage = riskMissing();
         return false;
     }
     step(QStringLiteral("Searching"), 70);
-    if (!notes->open(notesTable, byId) || !notes->hasCurrent()) {
+    auto notes = openDetailRow(m_db, notesTable, m_entryId);
+    if (!notes) {
         if (missingMessage)
             *missingMessage = notesMissing();
         return false;
