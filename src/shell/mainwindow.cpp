@@ -95,7 +95,8 @@ MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent),
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
-    m_riskViews.reset();
+    for (auto &views : m_views)
+        views.reset();
     for (EntryController *c : m_controllers) {
         if (c)
             c->close();
@@ -361,31 +362,7 @@ bool MainWindow::openDatabases(QString *error)
         if (!c->open(error))
             return false;
     }
-    m_studyClipboard = std::make_unique<StudyClipboard>();
-    m_riskViews = std::make_unique<RiskViews>(
-        m_session, *m_dbs[indexOf(Section::Risk)], *m_studyClipboard,
-        [this](const QString &reference) {
-            // The hazard view's goto: the COSHH entry with that reference becomes current.
-            EntryController &coshh = controller(Section::COSHH);
-            if (!controller(Section::Risk).save() || !coshh.save())
-                return false;
-            coshh.entries().findFirst(Criteria::equals(sectionInfo(Section::COSHH).referenceField, reference));
-            const bool found = !coshh.entries().noMatch();
-            coshh.show();
-            return found;
-        },
-        this);
-    m_riskViews->setProgress([this](const QString &caption, int value) {
-        if (value < 0)
-            m_gauge->finish();
-        else
-            m_gauge->step(caption, value);
-    });
-    for (const QString &caption : {QStringLiteral("&Hazard"), QStringLiteral("&Risk"), QStringLiteral("&Action")}) {
-        QPushButton *b = panel(Section::Risk).button(caption);
-        b->setEnabled(true);
-        connect(b, &QPushButton::clicked, this, [this, caption] { openRiskView(caption); });
-    }
+    makeSectionViews();
     m_databasesOpen = true;
     m_session.currentSection = Section::Human;
     updateMenuStates();
@@ -446,8 +423,8 @@ void MainWindow::switchSection(Section section)
         return;
     }
     // Leaving a section unloads its detail views.
-    if (m_session.currentSection == Section::Risk && m_riskViews)
-        m_riskViews->unload();
+    if (auto &views = m_views[indexOf(m_session.currentSection)])
+        views->unload();
     m_gauge->setValue(66);
     m_session.currentSection = section;
     setSearchArrows(false);
@@ -533,24 +510,60 @@ void MainWindow::pickForField(Section section, const QString &field)
         binder.setText(field, *chosen);
 }
 
-void MainWindow::openRiskView(const QString &button)
+void MainWindow::makeSectionViews()
 {
-    if (!usable() || m_session.currentSection != Section::Risk)
-        return;
-    EntryController &risk = controller(Section::Risk);
-    if (!risk.save())
-        return;
-    const qint64 id = risk.entries().value(QStringLiteral("ID")).toLongLong();
-    const QString reference = panel(Section::Risk).binder().text(QStringLiteral("Risk_Reference"));
-    if (button == QLatin1String("&Hazard")) {
-        const QString type = panel(Section::Risk).binder().text(QStringLiteral("Type"));
-        if (m_riskViews->openHazard(id, reference, type))
-            switchSection(Section::COSHH);
-    } else if (button == QLatin1String("&Risk")) {
-        m_riskViews->openRisk(id, reference);
-    } else {
-        m_riskViews->openActions(id, reference);
+    m_studyClipboard = std::make_unique<StudyClipboard>();
+    auto risk = std::make_unique<RiskViews>(
+        m_session, *m_dbs[indexOf(Section::Risk)], *m_studyClipboard,
+        [this](const QString &reference) -> std::optional<bool> {
+            // The hazard view's goto: the COSHH entry with that reference becomes current.
+            EntryController &coshh = controller(Section::COSHH);
+            if (!coshh.save())
+                return std::nullopt;
+            coshh.entries().findFirst(Criteria::equals(sectionInfo(Section::COSHH).referenceField, reference));
+            const bool found = !coshh.entries().noMatch();
+            coshh.show();
+            return found;
+        },
+        this);
+    risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
+    m_views[indexOf(Section::Risk)] = std::move(risk);
+
+    for (Section s : kSections) {
+        SectionViews *views = m_views[indexOf(s)].get();
+        if (!views)
+            continue;
+        views->setProgress([this](const QString &caption, int value) {
+            if (value < 0)
+                m_gauge->finish();
+            else
+                m_gauge->step(caption, value);
+        });
+        for (const QString &caption : views->buttons()) {
+            QPushButton *b = panel(s).button(caption);
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this, [this, s, caption] { openSectionView(s, caption); });
+        }
     }
+}
+
+void MainWindow::openSectionView(Section section, const QString &button)
+{
+    if (!usable() || m_session.currentSection != section || !m_views[indexOf(section)])
+        return;
+    EntryController &c = controller(section);
+    if (!c.save())
+        return;
+    EntryContext entry;
+    entry.id = c.entries().value(QStringLiteral("ID")).toLongLong();
+    entry.reference = panel(section).binder().text(sectionInfo(section).referenceField);
+    entry.entryText = [&c](const QString &field) { return c.entries().text(field); };
+    entry.reloadEntry = [&c] {
+        c.entries().refresh();
+        c.show();
+    };
+    if (const std::optional<Section> next = m_views[indexOf(section)]->open(button, entry))
+        switchSection(*next);
 }
 
 void MainWindow::setSearchArrows(bool shown)
@@ -723,7 +736,8 @@ void MainWindow::closeForNewDataDirectory(const QString &directory, bool allowCh
         m_userRow->update();
     m_userRow.reset();
     m_userDb.reset();
-    m_riskViews.reset();
+    for (auto &views : m_views)
+        views.reset();
     for (Section s : kSections) {
         controller(s).save();
         controller(s).close();

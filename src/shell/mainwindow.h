@@ -23,7 +23,7 @@ namespace aldmere {
 class Database;
 class EntryController;
 class HelpWindow;
-class RiskViews;
+class SectionViews;
 class SearchView;
 class StudyClipboard;
 class ProgressGauge;
@@ -91,7 +91,8 @@ private:
     void searchStep(bool forward);
     void setSearchArrows(bool shown);
     void pickForField(Section section, const QString &field);
-    void openRiskView(const QString &button);
+    void openSectionView(Section section, const QString &button);
+    void makeSectionViews();
     void closeForNewDataDirectory(const QString &directory, bool allowChangeRefs);
     void updateMenuStates();
     void showHelpContents();
@@ -134,7 +135,7 @@ private:
     QPointer<HelpWindow> m_help;
     SearchView *m_searchView = nullptr;
     std::unique_ptr<StudyClipboard> m_studyClipboard; // outlives the hazard view
-    std::unique_ptr<RiskViews> m_riskViews;
+    std::array<std::unique_ptr<SectionViews>, 4> m_views; // the panels' detail views
     Criteria m_searchCriteria; // of the last successful Find
     bool m_searchActive = false;
 };

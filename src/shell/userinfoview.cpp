@@ -2,7 +2,10 @@
 
 #include "database.h"
 #include "datadirectory.h"
+#include "commandbutton.h"
 #include "fieldbinder.h"
+#include "fieldkind.h"
+#include "formpage.h"
 #include "fixedlistbox.h"
 #include "passwordeditor.h"
 #include "recordset.h"
@@ -19,7 +22,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -29,25 +31,44 @@ namespace aldmere {
 
 namespace {
 
-FieldSpec box(const char *label, const char *field, int width, bool multi = false)
+const QString userTable = QStringLiteral("User");
+const QString addressTable = QStringLiteral("Addresses");
+
+FieldSpec textBox(const char *label, const char *field, int width, bool multi = false)
 {
-    return {QString::fromLatin1(label), QString::fromLatin1(field), multi ? FieldKind::Multi : FieldKind::Text, width,
-            {}, {}, {}};
+    return fieldSpec(QString::fromLatin1(label), QString::fromLatin1(field), multi ? FieldKind::Multi : FieldKind::Text,
+                     width);
 }
 
-// Adds boxes to a form, each labelled as its field table says.
-void addBoxes(FieldBinder &binder, QFormLayout *form, QWidget *parent, const QList<FieldSpec> &specs)
-{
-    for (const FieldSpec &spec : specs)
-        form->addRow(spec.label, binder.add(spec, parent));
-}
+struct Box {
+    QString table;
+    FieldSpec spec;
+};
 
-QPushButton *button(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    return b;
-}
+const QList<Box> organisationTab{
+    {userTable, textBox("Organisation Name", "User_Name", 65)},
+    {userTable, textBox("Address and Postcode", "User_Address", 250, true)},
+    {userTable, textBox("Telephone", "User_Telephone", 25)},
+    {userTable, textBox("Fax", "User_Fax", 25)},
+    {userTable, textBox("Type of Business", "Type_of_Business", 40)},
+    {userTable, textBox("Notes", "Notes", 2000, true)},
+};
+const QList<Box> safetyTab{
+    {addressTable, textBox("Director", "HandS_Director", 25)},
+    {addressTable, textBox("Officer", "HandS_Officer", 25)},
+    {addressTable, textBox("Enforcing Authority", "HandS_Enforcing_Authority", 150)},
+    {addressTable, textBox("Address and Postcode", "HandS_Office", 250, true)},
+    {addressTable, textBox("Telephone", "HandS_Telephone", 25)},
+    {addressTable, textBox("Fax", "HandS_Fax", 25)},
+    {addressTable, textBox("Notes", "HandS_Notes", 2000, true)},
+};
+const QList<Box> fireTab{
+    {addressTable, textBox("Address and Postcode", "Fire_Authority", 250, true)},
+    {addressTable, textBox("Telephone", "Fire_Authority_Telephone", 25)},
+    {addressTable, textBox("Fax", "Fire_Authority_Fax", 25)},
+    {addressTable, textBox("Officer / Contact", "Fire_Authority_Officer", 25)},
+    {addressTable, textBox("Notes", "Fire_Authority_Notes", 2000, true)},
+};
 
 const QString yes = QStringLiteral("Yes");
 const QString no = QStringLiteral("No");
@@ -55,74 +76,55 @@ const QString no = QStringLiteral("No");
 } // namespace
 
 UserInfoView::UserInfoView(Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_user(new FieldBinder(session, QStringLiteral("USER."), this)),
-      m_addresses(new FieldBinder(session, QStringLiteral("USER."), this)), m_tabs(new QTabWidget(this))
+    : DetailView(session, {QStringLiteral("USER"), QStringLiteral("User Information"), QStringLiteral("USER."), QString()},
+                 parent)
 {
-    setWindowTitle(QStringLiteral("User Information"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint); // no close box
-    auto *layout = new QVBoxLayout(this);
-    auto *menu = new QMenuBar(this);
-    QAction *close = menu->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Close"));
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(close, &QAction::triggered, this, &UserInfoView::closeView);
-    layout->setMenuBar(menu);
-    layout->addWidget(m_tabs, 1);
+    FieldBinder &user = addTable(userTable);
+    FieldBinder &addresses = addTable(addressTable);
+    auto placeAll = [this](FormPage *page, const QList<Box> &boxes) {
+        for (const Box &b : boxes)
+            place(page, b.table, b.spec);
+    };
+    placeAll(addPage(QStringLiteral("Organisation"), 2), organisationTab);
+    placeAll(addPage(QStringLiteral("Safety Officer"), 2), safetyTab);
+    placeAll(addPage(QStringLiteral("Fire Officer"), 2), fireTab);
 
-    auto *organisation = new QWidget(m_tabs);
-    addBoxes(*m_user, new QFormLayout(organisation), organisation,
-             {box("Organisation Name", "User_Name", 65), box("Address and Postcode", "User_Address", 250, true),
-              box("Telephone", "User_Telephone", 25), box("Fax", "User_Fax", 25),
-              box("Type of Business", "Type_of_Business", 40), box("Notes", "Notes", 2000, true)});
-    m_tabs->addTab(organisation, QStringLiteral("Organisation"));
-
-    auto *safety = new QWidget(m_tabs);
-    addBoxes(*m_addresses, new QFormLayout(safety), safety,
-             {box("Director", "HandS_Director", 25), box("Officer", "HandS_Officer", 25),
-              box("Enforcing Authority", "HandS_Enforcing_Authority", 150),
-              box("Address and Postcode", "HandS_Office", 250, true), box("Telephone", "HandS_Telephone", 25),
-              box("Fax", "HandS_Fax", 25), box("Notes", "HandS_Notes", 2000, true)});
-    m_tabs->addTab(safety, QStringLiteral("Safety Officer"));
-
-    auto *fire = new QWidget(m_tabs);
-    addBoxes(*m_addresses, new QFormLayout(fire), fire,
-             {box("Address and Postcode", "Fire_Authority", 250, true), box("Telephone", "Fire_Authority_Telephone", 25),
-              box("Fax", "Fire_Authority_Fax", 25), box("Officer / Contact", "Fire_Authority_Officer", 25),
-              box("Notes", "Fire_Authority_Notes", 2000, true)});
-    m_tabs->addTab(fire, QStringLiteral("Fire Officer"));
-
-    auto *setUp = new QWidget(m_tabs);
+    auto *setUp = new QWidget;
     auto *setUpLayout = new QGridLayout(setUp);
     auto group = [setUp](const QString &title) {
         auto *g = new QGroupBox(title, setUp);
         return std::make_pair(g, new QFormLayout(g));
     };
+    auto addBox = [](FieldBinder &binder, QFormLayout *form, QWidget *parent, const FieldSpec &spec) {
+        form->addRow(spec.label, binder.add(spec, parent));
+    };
     auto [general, generalForm] = group(QStringLiteral("General"));
-    addBoxes(*m_user, generalForm, general, {box("Front Cover Initials", "Initials", 3)});
+    addBox(user, generalForm, general, textBox("Front Cover Initials", "Initials", 3));
     m_allowChange = new FixedListBox(3, general);
     m_allowChange->setItems({yes, no});
     m_allowChange->setAccessibleName(QStringLiteral("Allow change to Refs"));
     generalForm->addRow(QStringLiteral("Allow change to Refs"), m_allowChange);
 
     auto [human, humanForm] = group(QStringLiteral("Human"));
-    addBoxes(*m_user, humanForm, human, {box("Organiser Field Title", "Human_User1", 20)});
-    auto *titles = button(QStringLiteral("Change Titles"), human);
+    addBox(user, humanForm, human, textBox("Organiser Field Title", "Human_User1", 20));
+    auto *titles = newCommandButton(QStringLiteral("Change Titles"), human);
     humanForm->addRow(titles);
-    addBoxes(*m_user, humanForm, human, {box("Assessment Field Title", "Human_Assess_1", 20)});
+    addBox(user, humanForm, human, textBox("Assessment Field Title", "Human_Assess_1", 20));
     connect(titles, &QPushButton::clicked, this, &UserInfoView::changeTitles);
 
     auto [risk, riskForm] = group(QStringLiteral("Risk"));
-    auto *riskGrid = button(QStringLiteral("Define Risk Grid Layout"), risk);
+    auto *riskGrid = newCommandButton(QStringLiteral("Define Risk Grid Layout"), risk);
     riskForm->addRow(riskGrid);
     connect(riskGrid, &QPushButton::clicked, this, [this] { defineGrid(Section::Risk); });
 
     auto [coshh, coshhForm] = group(QStringLiteral("COSHH"));
-    auto *coshhGrid = button(QStringLiteral("Define COSHH Grid Layout"), coshh);
+    auto *coshhGrid = newCommandButton(QStringLiteral("Define COSHH Grid Layout"), coshh);
     coshhForm->addRow(coshhGrid);
     connect(coshhGrid, &QPushButton::clicked, this, [this] { defineGrid(Section::COSHH); });
 
     auto [event, eventForm] = group(QStringLiteral("Event"));
-    addBoxes(*m_user, eventForm, event, {box("Potential Loss Grid Values", "Event_User1", 7)});
-    auto *eventGrid = button(QStringLiteral("Define Events Grid Layout"), event);
+    addBox(user, eventForm, event, textBox("Potential Loss Grid Values", "Event_User1", 7));
+    auto *eventGrid = newCommandButton(QStringLiteral("Define Events Grid Layout"), event);
     eventForm->addRow(eventGrid);
     connect(eventGrid, &QPushButton::clicked, this, [this] { defineGrid(Section::Event); });
 
@@ -143,7 +145,7 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
     m_usePasswords->setItems({yes, no});
     m_usePasswords->setAccessibleName(QStringLiteral("Use Passwords"));
     networkForm->addRow(QStringLiteral("Use Passwords"), m_usePasswords);
-    auto *passwords = button(QStringLiteral("Edit Passwords"), network);
+    auto *passwords = newCommandButton(QStringLiteral("Edit Passwords"), network);
     networkForm->addRow(passwords);
     connect(passwords, &QPushButton::clicked, this, &UserInfoView::editPasswords);
 
@@ -153,13 +155,14 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
     setUpLayout->addWidget(coshh, 1, 1);
     setUpLayout->addWidget(event, 2, 0);
     setUpLayout->addWidget(network, 2, 1);
-    m_tabs->addTab(setUp, QStringLiteral("Set Up"));
+    setUpLayout->setRowStretch(3, 1);
+    tabs()->addTab(setUp, QStringLiteral("Set Up"));
 
     auto *buttons = new QHBoxLayout;
-    auto *closeButton = button(QStringLiteral("&Close"), this);
+    auto *closeButton = newCommandButton(QStringLiteral("&Close"), this);
     buttons->addStretch();
     buttons->addWidget(closeButton);
-    layout->addLayout(buttons);
+    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
     connect(closeButton, &QPushButton::clicked, this, &UserInfoView::closeView);
 
     m_allowChange->setText(session.allowChangeRefs ? yes : no);
@@ -169,37 +172,42 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
                                             QStringLiteral("Aldmere Data Initialisation File (Aldmere.dat)"), nullptr,
                                             QFileDialog::ReadOnly);
     };
-    resize(640, 480);
+    resize(760, 560);
 }
 
 UserInfoView::~UserInfoView()
 {
-    m_userRow.reset();
-    m_addressRow.reset();
+    closeRows();
 }
 
 bool UserInfoView::load()
 {
     QString error;
-    m_db = DataDirectory(m_session.dataDirectory).open(DbFile::User, Database::Mode::ReadWrite, &error);
+    m_db = DataDirectory(session().dataDirectory).open(DbFile::User, Database::Mode::ReadWrite, &error);
     if (!m_db) {
-        m_session.messenger().critical(error);
+        session().messenger().critical(error);
         return false;
     }
-    m_userRow = std::make_unique<Recordset>(*m_db);
-    m_addressRow = std::make_unique<Recordset>(*m_db);
-    if (!m_userRow->open(QStringLiteral("User")) || !m_addressRow->open(QStringLiteral("Addresses"))) {
-        m_session.messenger().critical(m_userRow->lastError() + m_addressRow->lastError());
+    setDatabase(m_db.get());
+    if (!DetailView::load(&error)) {
+        session().messenger().critical(error);
         return false;
     }
-    m_user->load(*m_userRow);
-    m_addresses->load(*m_addressRow);
     return true;
+}
+
+std::unique_ptr<Recordset> UserInfoView::openRow(const QString &table)
+{
+    // The organisation's rows are the tables' only rows.
+    auto rs = std::make_unique<Recordset>(*m_db);
+    if (!rs->open(table) || !rs->hasCurrent())
+        return nullptr;
+    return rs;
 }
 
 void UserInfoView::warnAboutNetworkOptions()
 {
-    m_session.messenger().critical(
+    session().messenger().critical(
         QStringLiteral("Warning - Changing Network options can effect the running of the application"));
 }
 
@@ -220,7 +228,7 @@ bool UserInfoView::acceptDataDirectory(const QString &directory)
     switch (dir.state()) {
     case DataDirectory::State::AllFiles: return true;
     case DataDirectory::State::NoFiles:
-        return m_session.messenger().confirm(
+        return session().messenger().confirm(
             QStringLiteral("The folder %1 holds no database files. Use it anyway? A new starter data set will be "
                            "created there when Aldmere next starts.")
                 .arg(QDir::toNativeSeparators(directory)),
@@ -229,7 +237,7 @@ bool UserInfoView::acceptDataDirectory(const QString &directory)
     case DataDirectory::State::SomeFiles: {
         QString why;
         dir.check(&why);
-        m_session.messenger().critical(why + QStringLiteral(". The data directory is not changed."));
+        session().messenger().critical(why + QStringLiteral(". The data directory is not changed."));
         return false;
     }
     }
@@ -249,47 +257,44 @@ void UserInfoView::browse()
 
 void UserInfoView::changeTitles()
 {
-    TitlesView titles(m_session, this);
-    m_session.dialogs().exec(titles);
+    TitlesView titles(session(), this);
+    session().dialogs().exec(titles);
 }
 
 void UserInfoView::editPasswords()
 {
-    PasswordEditor editor(m_session, this);
+    PasswordEditor editor(session(), this);
     if (editor.load())
-        m_session.dialogs().exec(editor);
+        session().dialogs().exec(editor);
 }
 
-void UserInfoView::defineGrid(Section section) { SetGridView::defineLayout(m_session, section, this); }
+void UserInfoView::defineGrid(Section section) { SetGridView::defineLayout(session(), section, this); }
 
-bool UserInfoView::closeView()
+QString UserInfoView::chosenDirectory() const
 {
-    const QString path = QDir::fromNativeSeparators(m_path->text().trimmed());
-    const bool changed = QDir::cleanPath(path) != QDir::cleanPath(m_session.dataDirectory);
-    if (changed && !acceptDataDirectory(path))
-        return false;
-    const bool ok = m_userRow && m_addressRow && m_userRow->edit() && m_user->save(*m_userRow) && m_userRow->update()
-                    && m_addressRow->edit() && m_addresses->save(*m_addressRow) && m_addressRow->update();
-    if (!ok) {
-        m_session.messenger().critical(QStringLiteral("The organisation details could not be saved: %1")
-                                           .arg(m_userRow ? m_userRow->lastError() + m_addressRow->lastError()
-                                                          : QString()));
-        return false;
-    }
+    return QDir::fromNativeSeparators(m_path->text().trimmed());
+}
+
+bool UserInfoView::readyToClose()
+{
+    // A changed directory is checked before anything is written.
+    const QString path = chosenDirectory();
+    const bool changed = QDir::cleanPath(path) != QDir::cleanPath(session().dataDirectory);
+    return !changed || acceptDataDirectory(path);
+}
+
+void UserInfoView::closed()
+{
+    const QString path = chosenDirectory();
+    const bool changed = QDir::cleanPath(path) != QDir::cleanPath(session().dataDirectory);
     m_outcome.closed = true;
-    m_outcome.initials = m_user->text(QStringLiteral("Initials"));
-    m_outcome.organiserFieldTitle = m_user->text(QStringLiteral("Human_User1"));
+    m_outcome.initials = userBinder().text(QStringLiteral("Initials"));
+    m_outcome.organiserFieldTitle = userBinder().text(QStringLiteral("Human_User1"));
     m_outcome.allowChangeRefs = m_allowChange->text() == yes;
     m_outcome.usePasswords = m_usePasswords->text() == yes;
-    m_outcome.dataDirectory = changed ? path : m_session.dataDirectory;
+    m_outcome.dataDirectory = changed ? path : session().dataDirectory;
     m_outcome.dataDirectoryChanged = changed;
-    m_userRow.reset();
-    m_addressRow.reset();
     m_db.reset();
-    accept();
-    return true;
 }
-
-void UserInfoView::reject() { closeView(); }
 
 } // namespace aldmere

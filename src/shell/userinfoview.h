@@ -1,27 +1,23 @@
 #pragma once
 
+#include "detailview.h"
 #include "sections.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <memory>
 
 class QLineEdit;
-class QTabWidget;
 
 namespace aldmere {
 
 class Database;
-class FieldBinder;
 class FixedListBox;
 class Recordset;
-class Session;
 
 // User Setup: the organisation's rows of User.mdb, the captions it chooses,
 // the grid layouts, the titles, the data directory, the password flag and the
 // user list.
-class UserInfoView : public QDialog
+class UserInfoView : public DetailView
 {
     Q_OBJECT
 
@@ -30,6 +26,7 @@ public:
     ~UserInfoView() override;
 
     // Reads the User and Addresses rows; false (with a message) when they cannot be read.
+    using DetailView::load;
     bool load();
 
     // What closing decided, for the main window to apply.
@@ -42,8 +39,7 @@ public:
         QString dataDirectory;
         bool dataDirectoryChanged = false;
     };
-    // &Close: writes both rows and closes; false (and stays open) when they cannot be written.
-    bool closeView();
+    // &Close writes both rows and closes; it stays open when they cannot be written.
     Outcome outcome() const { return m_outcome; }
 
     // The Set Up tab's commands.
@@ -57,23 +53,20 @@ public:
     QLineEdit *pathToData() const { return m_path; }
     FixedListBox *allowChangeBox() const { return m_allowChange; }
     FixedListBox *usePasswordsBox() const { return m_usePasswords; }
-    FieldBinder &userBinder() const { return *m_user; }
-    FieldBinder &addressBinder() const { return *m_addresses; }
+    FieldBinder &userBinder() const { return binder(QStringLiteral("User")); }
+    FieldBinder &addressBinder() const { return binder(QStringLiteral("Addresses")); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
+    std::unique_ptr<Recordset> openRow(const QString &table) override;
+    bool readyToClose() override;
+    void closed() override;
 
 private:
     bool acceptDataDirectory(const QString &directory);
+    QString chosenDirectory() const;
 
-    Session &m_session;
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<Recordset> m_userRow;
-    std::unique_ptr<Recordset> m_addressRow;
-    FieldBinder *m_user;
-    FieldBinder *m_addresses;
-    QTabWidget *m_tabs;
     QLineEdit *m_path = nullptr;
     FixedListBox *m_allowChange = nullptr;
     FixedListBox *m_usePasswords = nullptr;

@@ -31,6 +31,8 @@ struct FieldSpec {
     QString listTitle; // pick list: its title, and the button's accessible name
 };
 
+// The helpers every view's field table is written with.
+
 // A box with no list: label, field, kind and width.
 inline FieldSpec fieldSpec(const QString &label, const QString &field, FieldKind kind, int width = 0)
 {
@@ -39,6 +41,24 @@ inline FieldSpec fieldSpec(const QString &label, const QString &field, FieldKind
     s.field = field;
     s.kind = kind;
     s.width = width;
+    return s;
+}
+
+// A drop-down of fixed items.
+inline FieldSpec listSpec(const QString &label, const QString &field, int width, const QStringList &items)
+{
+    FieldSpec s = fieldSpec(label, field, FieldKind::FixedList, width);
+    s.items = items;
+    return s;
+}
+
+// A box whose button opens the pick list `listKey`, titled `listTitle`.
+inline FieldSpec pickSpec(const QString &label, const QString &field, int width, const QString &listTitle,
+                          const QString &listKey)
+{
+    FieldSpec s = fieldSpec(label, field, FieldKind::Pick, width);
+    s.listTitle = listTitle;
+    s.listKey = listKey;
     return s;
 }
 

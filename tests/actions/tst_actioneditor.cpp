@@ -1,6 +1,7 @@
 // The action editor: required fields, the Closed prompt, numbering, the summary and Cancel.
 
 #include "actionsfixture.h"
+#include "viewlayout.h"
 #include "listpicker.h"
 #include "numberbox.h"
 
@@ -52,6 +53,7 @@ private slots:
     void peopleButtonWritesTheHumanEntryFirst_data();
     void peopleButtonWritesTheHumanEntryFirst();
     void everyControlIsNamed();
+    void usesTheWindowsWidth();
 };
 
 void ActionEditorTest::newActionStartsOpenAndEmpty()
@@ -283,6 +285,14 @@ void ActionEditorTest::everyControlIsNamed()
     QCOMPARE(unnamedControls(*e.editor), QStringList());
     QCOMPARE(e.editor->binder().widget("ID1")->isEnabled(), false);
     QCOMPARE(e.editor->binder().widget("Action_Raised_Date")->accessibleName(), "Date Raised");
+}
+
+void ActionEditorTest::usesTheWindowsWidth()
+{
+    Editing e;
+    e.editor->startNew();
+    QVERIFY(fitsSmallScreen(*e.editor));
+    QCOMPARE(narrowMultiLineBoxes(*e.editor), QStringList());
 }
 
 QObject *newActionEditorTest()

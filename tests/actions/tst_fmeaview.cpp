@@ -2,6 +2,7 @@
 
 #include "actionlist.h"
 #include "actionsfixture.h"
+#include "viewlayout.h"
 #include "fmeaview.h"
 
 using namespace aldmere;
@@ -39,11 +40,12 @@ class FmeaViewTest : public QObject
 private slots:
     void loadFillsTheViewAndTheList();
     void closeWritesTheNotesRow();
-    void closeWritesEvenUnchangedFields();
+    void closeKeepsWhatOthersChanged();
     void missingNotesRowStopsTheOpening();
     void peopleButtonsUseTheirOwnKeys_data();
     void peopleButtonsUseTheirOwnKeys();
     void everyControlIsNamed();
+    void usesTheWindowsWidth();
 };
 
 void FmeaViewTest::loadFillsTheViewAndTheList()
@@ -98,20 +100,22 @@ void FmeaViewTest::closeWritesTheNotesRow()
     QCOMPARE(again.binder().text("Notes"), "Notes typed");
 }
 
-void FmeaViewTest::closeWritesEvenUnchangedFields()
+void FmeaViewTest::closeKeepsWhatOthersChanged()
 {
     ActionsFixture f;
     const qint64 id = f.entryId(Section::Risk);
-    writeNotes(*f.risk, id, {{"Notes", "as loaded"}, {"Closed_Date", "01,Jan,1990"}, {"Closed_Date_", "1990,01,01"}});
+    writeNotes(*f.risk, id, {{"Notes", "as loaded"}, {"Conclusion", "first"}, {"Closed_Date_", "1990,01,01"}});
     FmeaView view(f.session, *f.risk, id, "R000000000001");
     QVERIFY(view.load(nullptr));
-    // Someone else changes the row while the view is open; closing puts back
-    // what the view shows, field by field.
+    // Someone else changes the row while the view is open; closing writes what
+    // this user changed and leaves the other user's changes alone.
     auto other = f.open(DbFile::Risk);
     writeNotes(*other, id, {{"Notes", "changed elsewhere"}, {"Closed_Date_", "2020,01,01"}, {"Benefit", "5"}});
+    view.binder().setText("Conclusion", "mine");
     QVERIFY(view.closeView());
-    QCOMPARE(storedNote(*f.risk, id, "Notes"), "as loaded");
-    QCOMPARE(storedNote(*f.risk, id, "Closed_Date_"), "1990,01,01");
+    QCOMPARE(storedNote(*f.risk, id, "Conclusion"), "mine");
+    QCOMPARE(storedNote(*f.risk, id, "Notes"), "changed elsewhere");
+    QCOMPARE(storedNote(*f.risk, id, "Closed_Date_"), "2020,01,01");
     QCOMPARE(storedNote(*f.risk, id, "Benefit"), "5");
 }
 
@@ -161,6 +165,17 @@ void FmeaViewTest::everyControlIsNamed()
     QCOMPARE(view.objectName(), "FMEA");
     QCOMPARE(unnamedControls(view), QStringList());
     QCOMPARE(view.binder().widget("Notes_Detailed")->accessibleName(), "Notes (Detailed)");
+}
+
+void FmeaViewTest::usesTheWindowsWidth()
+{
+    ActionsFixture f;
+    FmeaView view(f.session, *f.risk, f.entryId(Section::Risk), "R000000000001");
+    QVERIFY(view.load(nullptr));
+    QVERIFY(fitsSmallScreen(view));
+    QCOMPARE(narrowMultiLineBoxes(view), QStringList());
+    // The action list grows with the window too.
+    QVERIFY(view.actions().width() * 2 > view.width());
 }
 
 QObject *newFmeaViewTest()

@@ -11,6 +11,7 @@
 #include "riskassessmentview.h"
 #include "riskfixture.h"
 #include "togglebox.h"
+#include "viewlayout.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +100,14 @@ private slots:
     void gotoWithoutReference();
     void gotoFindsCoshhEntry();
     void gotoMissesCoshhEntry();
+    void gotoWritesRiskEntryRowsThenCoshhEntry_data();
+    void gotoWritesRiskEntryRowsThenCoshhEntry();
+    void pasteFollowsTheClipboardWithinAVisit();
+    void hazardDateBoxesGiveNoHint();
+    void toggleKeepsItsValueOnCommandKeys_data();
+    void toggleKeepsItsValueOnCommandKeys();
+    void escapeClosesAndWrites();
+    void viewsUseTheWindowsWidth();
 };
 
 void TestRisk::gridRatesThroughTheView()
@@ -439,6 +448,149 @@ void TestRisk::gotoMissesCoshhEntry()
     QCOMPARE(f.messages.shown().back().icon, Messenger::Icon::Question);
     QVERIFY(f.views->hazardView() != nullptr);
     QCOMPARE(f.stored("Hazard", "Team"), QString("Both shifts"));
+}
+
+void TestRisk::gotoWritesRiskEntryRowsThenCoshhEntry_data()
+{
+    QTest::addColumn<bool>("riskEntrySaves");
+    QTest::addColumn<bool>("coshhEntrySaves");
+    QTest::newRow("both saved") << true << true;
+    QTest::newRow("risk entry not saved") << false << true;
+    QTest::newRow("coshh entry not saved") << true << false;
+}
+
+void TestRisk::gotoWritesRiskEntryRowsThenCoshhEntry()
+{
+    QFETCH(bool, riskEntrySaves);
+    QFETCH(bool, coshhEntrySaves);
+    RiskFixture f;
+    QStringList order;
+    f.views = std::make_unique<RiskViews>(f.session, *f.riskDb, f.clipboard,
+                                          [&](const QString &) -> std::optional<bool> {
+                                              order << "coshh entry, rows written: " + f.stored("Hazard", "Team");
+                                              if (!coshhEntrySaves)
+                                                  return std::nullopt;
+                                              return true;
+                                          });
+    f.views->setSaveEntry([&] {
+        order << "risk entry, rows written: " + f.stored("Hazard", "Team");
+        return riskEntrySaves;
+    });
+    const bool found = inHazardView(f, [&](HazardView &v) {
+        v.setText("COSHH_Reference", "C0001");
+        v.setText("Team", "Day shift");
+        QCOMPARE(v.gotoCoshh(), riskEntrySaves && coshhEntrySaves);
+        // A failed save leaves the view open over its rows, nothing typed lost.
+        QCOMPARE(v.isOpenOnRows(), !(riskEntrySaves && coshhEntrySaves));
+    });
+    QCOMPARE(found, riskEntrySaves && coshhEntrySaves);
+    QStringList expected{"risk entry, rows written: "};
+    if (riskEntrySaves)
+        expected << "coshh entry, rows written: Day shift";
+    QCOMPARE(order, expected);
+    // The writers report their own failures; the goto adds no "not found".
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.stored("Hazard", "Team"), QString("Day shift"));
+}
+
+void TestRisk::pasteFollowsTheClipboardWithinAVisit()
+{
+    RiskFixture f;
+    // Nothing copied yet: hidden. Copy shows it, though the guide word copied is empty.
+    QVERIFY(inHazardView(f, [](HazardView &v) {
+                QVERIFY(v.pasteButton()->isHidden());
+                v.copyStudy();
+                QVERIFY(!v.pasteButton()->isHidden());
+            }) == false);
+    // Opened again in the same visit, it stays shown.
+    QVERIFY(inHazardView(f, [](HazardView &v) { QVERIFY(!v.pasteButton()->isHidden()); }) == false);
+    // A new visit tests the clipboard afresh: its guide word is empty.
+    f.views->unload();
+    QVERIFY(inHazardView(f, [](HazardView &v) { QVERIFY(v.pasteButton()->isHidden()); }) == false);
+}
+
+void TestRisk::hazardDateBoxesGiveNoHint()
+{
+    RiskFixture f;
+    QVERIFY(inHazardView(f, [&](HazardView &v) {
+                for (const char *field : {"Meeting_Date", "Drawing_Prog_Date"}) {
+                    DateBox *box = v.dateBox(field);
+                    QTest::mouseClick(box, Qt::RightButton);
+                    QTest::mouseClick(box, Qt::MiddleButton);
+                }
+            }) == false);
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.dialogs.opened(), 1); // no calendar either
+}
+
+void TestRisk::toggleKeepsItsValueOnCommandKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier);
+    QTest::newRow("control") << int(Qt::Key_Control) << int(Qt::ControlModifier);
+    QTest::newRow("alt") << int(Qt::Key_Alt) << int(Qt::AltModifier);
+    QTest::newRow("left") << int(Qt::Key_Left) << int(Qt::NoModifier);
+    QTest::newRow("down") << int(Qt::Key_Down) << int(Qt::NoModifier);
+    QTest::newRow("home") << int(Qt::Key_Home) << int(Qt::NoModifier);
+    QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    QTest::newRow("f4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+}
+
+void TestRisk::toggleKeepsItsValueOnCommandKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    RiskFixture f;
+    QVERIFY(inRiskView(f, [&](RiskAssessmentView &v) {
+        QTest::mouseClick(v.timeBox(), Qt::LeftButton);
+        QCOMPARE(v.timeBox()->text(), QString("X"));
+        QTest::keyClick(v.timeBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(v.timeBox()->text(), QString("X"));
+        QTest::keyClick(v.timeBox(), Qt::Key_A);
+        QCOMPARE(v.timeBox()->text(), QString());
+        QTest::keyClick(v.timeBox(), Qt::Key_Space);
+        QCOMPARE(v.timeBox()->text(), QString("X"));
+    }));
+    QCOMPARE(f.stored("Risk_Tbl", "Time"), QString("X"));
+}
+
+void TestRisk::escapeClosesAndWrites()
+{
+    RiskFixture f;
+    f.dialogs.then([](QDialog &d) {
+        auto &v = static_cast<HazardView &>(d);
+        v.setText("Team", "Escaped");
+        v.show();
+        QTest::keyClick(v.box("Order_No"), Qt::Key_Escape);
+        return d.result();
+    });
+    f.views->openHazard(f.entryId, f.reference, {});
+    QVERIFY(!f.views->hazardView()->isVisible());
+    QVERIFY(!f.views->hazardView()->isOpenOnRows());
+    QCOMPARE(f.stored("Hazard", "Team"), QString("Escaped"));
+}
+
+void TestRisk::viewsUseTheWindowsWidth()
+{
+    RiskFixture f;
+    for (bool hazard : {true, false}) {
+        bool fits = false;
+        QStringList narrow{"not opened"};
+        f.dialogs.then([&](QDialog &d) {
+            auto &v = static_cast<DetailView &>(d);
+            fits = fitsSmallScreen(v);
+            narrow = narrowMultiLineBoxes(v);
+            v.closeView();
+            return int(QDialog::Accepted);
+        });
+        if (hazard)
+            f.views->openHazard(f.entryId, f.reference, {});
+        else
+            f.views->openRisk(f.entryId, f.reference);
+        QVERIFY(fits);
+        QCOMPARE(narrow, QStringList());
+    }
 }
 
 QTEST_MAIN(TestRisk)

@@ -2,6 +2,7 @@
 // flag, the user list, and the access levels.
 
 #include "configfiles.h"
+#include "viewlayout.h"
 #include "fixedlistbox.h"
 #include "loginlogic.h"
 #include "passwordeditor.h"
@@ -61,6 +62,7 @@ private slots:
     void titlesRoundTrip();
     void passwordEditorNeedsTheFirstName();
     void untouchedPasswordsStayAndChangedOnesLogIn();
+    void usesTheWindowsWidth();
 };
 
 void UserSetupTest::levels_data()
@@ -230,6 +232,15 @@ void UserSetupTest::untouchedPasswordsStayAndChangedOnesLogIn()
     QVERIFY(login.isLoggedIn());
     QCOMPARE(f.session.userName, "Bob");
     QCOMPARE(f.session.userLevel, "Edit/Add");
+}
+
+void UserSetupTest::usesTheWindowsWidth()
+{
+    test::ShellFixture f;
+    UserInfoView view(f.session);
+    QVERIFY(view.load());
+    QVERIFY(test::fitsSmallScreen(view));
+    QCOMPARE(test::narrowMultiLineBoxes(view), QStringList());
 }
 
 QObject *newUserSetupTest() { return new UserSetupTest; }

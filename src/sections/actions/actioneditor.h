@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "detailview.h"
 
 #include <functional>
 
@@ -9,14 +8,11 @@ class QPushButton;
 
 namespace aldmere {
 
-class FieldBinder;
-class Recordset;
-class Session;
 
 // ActionEdit: creates or changes one action of an entry. It writes into the
 // working set of the list that opened it, so the same editor serves the Risk
 // actions and the Event actions, each on its own file.
-class ActionEditor : public QDialog
+class ActionEditor : public DetailView
 {
     Q_OBJECT
 
@@ -44,9 +40,6 @@ public:
     // false keeps the list shut.
     void setBeforePeopleList(std::function<bool()> hook) { m_beforePeople = std::move(hook); }
 
-    FieldBinder &binder() const { return *m_binder; }
-    QString text(const QString &field) const;
-    void setText(const QString &field, const QString &value);
     bool wasSaved() const { return m_saved; }
     QPushButton *updateButtonWidget() const { return m_update; }
     QPushButton *cancelButtonWidget() const { return m_cancel; }
@@ -59,13 +52,10 @@ public:
     void reject() override;
 
 private:
-    void build();
     bool write();
 
-    Session &m_session;
     Recordset &m_working;
     qint64 m_entryId;
-    FieldBinder *m_binder;
     QPushButton *m_update = nullptr;
     QPushButton *m_cancel = nullptr;
     std::function<bool()> m_beforePeople;

@@ -1,40 +1,34 @@
 #pragma once
 
-#include "openingprogress.h"
-
-#include <QDialog>
+#include "detailview.h"
 
 #include <functional>
-#include <memory>
+#include <optional>
 
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 
 namespace aldmere {
 
-class Database;
 class DateBox;
-class FieldBinder;
-class Recordset;
-class Session;
 class StudyClipboard;
 
 // Hazard: the hazard study details of one Risk entry, its Hazard row and four
-// fields of its Notes row. Built once per section visit and opened again for
-// each entry; closing is the only way out and writes.
-class HazardView : public QDialog
+// fields of its Notes row.
+class HazardView : public DetailView
 {
     Q_OBJECT
 
 public:
-    // Finds the COSHH entry with the reference in the main window and makes it
-    // current; false when there is none.
-    using GotoCoshh = std::function<bool(const QString &reference)>;
+    // Writes the COSHH panel's entry and makes the entry with the reference
+    // current: true when found, false when there is none, nothing when the
+    // entry could not be written (the writer said why).
+    using GotoCoshh = std::function<std::optional<bool>(const QString &reference)>;
+    // Writes the Risk panel's entry before the goto writes the rows.
+    using SaveEntry = std::function<bool()>;
 
-    HazardView(Session &session, Database &riskDb, qint64 entryId, const QString &type, StudyClipboard &clipboard,
-               GotoCoshh gotoCoshh, QWidget *parent = nullptr);
-    ~HazardView() override;
+    HazardView(Session &session, Database &riskDb, StudyClipboard &clipboard, GotoCoshh gotoCoshh,
+               QWidget *parent = nullptr);
 
     static QString initialTitle() { return QStringLiteral("Hazard"); }
     static QString titleFor(const QString &reference)
@@ -51,64 +45,37 @@ public:
     static QString coshhFound() { return QStringLiteral("COSHH Found"); }
 
     // `type` is the entry's Type, which narrows the guide words.
-    void setEntry(qint64 entryId, const QString &reference, const QString &type);
-    void setProgress(OpeningProgress progress) { m_progress = std::move(progress); }
+    void setType(const QString &type) { m_type = type; }
+    void setSaveEntry(SaveEntry save) { m_saveEntry = std::move(save); }
 
-    // Opens the rows and fills the view. False with the message (without the
-    // user's name) when a row is missing; then nothing is open.
-    bool load(QString *missingMessage);
-    // Writes the Hazard row, then the Notes fields, closes the rows and hides the view.
-    bool closeView();
-    bool isOpenOnRows() const;
-
-    FieldBinder &hazardFields() const { return *m_hazardFields; }
-    FieldBinder &notesFields() const { return *m_notesFields; }
-    QString text(const QString &field) const;
-    void setText(const QString &field, const QString &value);
+    FieldBinder &hazardFields() const { return binder(QStringLiteral("Hazard")); }
+    FieldBinder &notesFields() const { return binder(QStringLiteral("Notes")); }
     DateBox *dateBox(const QString &field) const;
 
     void pick(const QString &field);
     void copyStudy();
     void pasteStudy();
-    // Writes and closes the rows, then asks the main window for the entry.
-    // Found: leaves "COSHH Found" in the list caller key and closes. Not
-    // found: the rows are opened again so that closing writes as usual.
+    // Writes the Risk entry, the rows and the COSHH entry, then asks the main
+    // window for the entry. Found: leaves "COSHH Found" in the list caller key
+    // and closes. Not found: the rows are opened again so that closing writes
+    // as usual.
     bool gotoCoshh();
     bool coshhWasFound() const { return m_found; }
 
-    QTabWidget *tabs() const { return m_tabs; }
     QPushButton *copyButton() const { return m_copy; }
     QPushButton *pasteButton() const { return m_paste; }
     QToolButton *gotoButton() const { return m_goto; }
 
 protected:
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
+    void loaded() override { m_found = false; }
 
 private:
-    void build();
-    void step(const QString &caption, int value);
-    bool openRows(QString *missingMessage);
-    bool writeRows(QString *error);
-    void closeRows();
-    void finish();
-    QString programFile(const char *name) const;
-
-    Session &m_session;
-    Database &m_db;
-    qint64 m_entryId;
-    QString m_type;
     StudyClipboard &m_clipboard;
     GotoCoshh m_gotoCoshh;
-    OpeningProgress m_progress;
-    std::unique_ptr<Recordset> m_hazard;
-    std::unique_ptr<Recordset> m_notes;
+    SaveEntry m_saveEntry;
+    QString m_type;
     bool m_found = false;
-    bool m_closing = false;
 
-    FieldBinder *m_hazardFields = nullptr;
-    FieldBinder *m_notesFields = nullptr;
-    QTabWidget *m_tabs = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_paste = nullptr;
     QToolButton *m_goto = nullptr;

@@ -1,9 +1,9 @@
 #include "riskassessmentview.h"
-#include "sections.h"
 
-#include "database.h"
 #include "fieldbinder.h"
+#include "fieldkind.h"
 #include "fixedlistbox.h"
+#include "formpage.h"
 #include "listpicker.h"
 #include "pickbox.h"
 #include "ratinggrid.h"
@@ -11,16 +11,10 @@
 #include "session.h"
 #include "togglebox.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDir>
-#include <QFormLayout>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +24,7 @@ namespace {
 
 const QString riskTable = QStringLiteral("Risk_Tbl");
 const QString notesTable = QStringLiteral("Notes");
+const QString keyPrefix = QStringLiteral("Risk.");
 
 QStringList sorted(QStringList items)
 {
@@ -37,78 +32,100 @@ QStringList sorted(QStringList items)
     return items;
 }
 
-const QStringList &yesNo()
+const QStringList yesNo{QStringLiteral("Yes"), QStringLiteral("No")};
+
+FieldSpec pickBox(const QString &label, const QString &field, int width, const QString &title)
 {
-    static const QStringList items{QStringLiteral("Yes"), QStringLiteral("No")};
-    return items;
+    return pickSpec(label, field, width, title, keyPrefix + field);
 }
 
-FieldSpec textSpec(const char *label, const char *field, int width)
+struct Box {
+    QString table;
+    FieldSpec spec;
+};
+
+const QList<Box> riskTab{
+    {riskTable, listSpec("Caused other Risk", "Caused_Other_Risk", 15, yesNo)},
+    {riskTable, pickBox("Authority / Accountable for this Risk", "Authority", 30, "Authority Data List")},
+    {notesTable,
+     fieldSpec("Persons, Property and Environment at Risk", "Person_Property_Env_at_Risk", FieldKind::Multi, 200)},
+    {riskTable, listSpec("Risk Management", "Risk_Management", 25,
+                         sorted({"Avoided", "Eliminated", "Independant Verification", "Management", "Reduced",
+                                 "Substituted", "Transference"}))},
+    {riskTable,
+     listSpec("Managed By", "Managed_by", 25,
+              sorted({"Checklist",          "Consultants",       "Contingencies",     "Engineering",
+                      "Estimation",         "Import Experience", "Inspection",        "Insurance",
+                      "Moredata/Information", "On the job briefing", "Physical Engineered", "Plans for control",
+                      "Procedures",         "Protection",        "Rehearsal",         "Resources",
+                      "Reviews",            "Risk Studies",      "Schedule",          "Skill Training",
+                      "Special Rules",      "Supervision",       "Validation",        "Verification"}))},
+    {riskTable, listSpec("Existing Controls Effective", "Existing_Controls_Effective", 3, yesNo)},
+    {riskTable, fieldSpec("Reference", "Existing_Controls_Ref", FieldKind::Text, 8)},
+    {riskTable, fieldSpec("Existing Controls  preventing hazardous events - safeguards", "Existing_Controls",
+                          FieldKind::Multi, 200)},
+    {riskTable, fieldSpec("Remaining Risk / Operational Response / Mitigation Strategy", "Remaining_Risk",
+                          FieldKind::Multi, 200)},
+    {riskTable, pickBox("Contact (Personal)", "Existing_Controls_Contact", 60, "Contact Data List")},
+    {riskTable, pickBox("Contact (Engineering)", "Remaining_Risk_Contact", 60, "Contact Data List")},
+    {riskTable, pickBox("Immediate (Acts)", "Existing_Controls_Immediate", 60, "Immediate (Actions) Data List")},
+    {riskTable, pickBox("Immediate (Condition)", "Remaining_Risk_Immediate", 60, "Immediate (Condition) Data List")},
+    {riskTable, pickBox("Basic (Personal)", "Existing_Controls_Basic", 60, "Basic Data List")},
+    {riskTable, pickBox("Basic (Job)", "Remaining_Risk_Basic", 60, "Basic Data List")},
+};
+
+const QList<Box> recoveryTab{
+    {riskTable, pickBox("Classification (Hazard/Risk)", "Classification", 100, "Classification Data List")},
+    {riskTable, pickBox("Management System Element / Lack of Control (IRS)", "IRS_Element_Number", 18,
+                     "System Element Data List")},
+    {riskTable, fieldSpec("Escalation Factor", "Escalation_Factor", FieldKind::Multi, 250)},
+    {riskTable, fieldSpec("Escalation Factor Control", "Escalation_Factor_Control", FieldKind::Multi, 250)},
+    {riskTable, fieldSpec("Recovery Preparedness / Mitigation Strategy", "Recovery_Preparedness", FieldKind::Multi,
+                          250)},
+    {riskTable, fieldSpec("Assumptions / Shortfalls", "Assumptions_Shortfalls", FieldKind::Multi, 250)},
+    {riskTable, fieldSpec("Notification required to other Parties", "Notification_to_Parties", FieldKind::Multi, 180)},
+    {notesTable, fieldSpec("Barriers", "Barriers", FieldKind::Multi, 150)},
+    {notesTable, fieldSpec("Resources to Manage Risk", "Resource_to_Manage_Risk", FieldKind::Multi, 200)},
+    {notesTable, fieldSpec("Exposure / Liability Before", "Exposure_Liability_Before", FieldKind::Double)},
+    {notesTable, fieldSpec("Exposure / Liability After", "Exposure_Liability_After", FieldKind::Double)},
+    {notesTable, fieldSpec("Reduced Liability", "Reduced_Liability", FieldKind::Double)},
+    {notesTable, fieldSpec("Benefit", "Benefit", FieldKind::Double)},
+    {notesTable, fieldSpec("Cost to Reduce Risk", "Cost_to_Reduce_Risk", FieldKind::Double)},
+    {notesTable, listSpec("Priority", "Priority", 10, {"4-High", "3-Medium", "2-Low", "1-Improve"})},
+};
+
+// The check list: written only when its tab was visited.
+QList<FieldSpec> checkList()
 {
-    return {QString::fromUtf8(label), QString::fromLatin1(field), FieldKind::Text, width, {}, {}, {}};
-}
-FieldSpec multiSpec(const char *label, const char *field, int width)
-{
-    return {QString::fromUtf8(label), QString::fromLatin1(field), FieldKind::Multi, width, {}, {}, {}};
-}
-FieldSpec listSpec(const char *label, const char *field, int width, const QStringList &items)
-{
-    return {QString::fromUtf8(label), QString::fromLatin1(field), FieldKind::FixedList, width, items, {}, {}};
-}
-FieldSpec pickSpec(const char *label, const char *field, int width, const char *title)
-{
-    const QString name = QString::fromLatin1(field);
-    return {QString::fromUtf8(label), name, FieldKind::Pick, width, {}, QStringLiteral("Risk.") + name,
-            QString::fromUtf8(title)};
-}
-FieldSpec amountSpec(const char *label, const char *field)
-{
-    return {QString::fromUtf8(label), QString::fromLatin1(field), FieldKind::Double, 0, {}, {}, {}};
+    QList<FieldSpec> specs{fieldSpec("Check List Title", "Check_List_Title", FieldKind::Text, 30)};
+    for (int i = 1; i <= 10; ++i)
+        specs << fieldSpec(QStringLiteral("Check List Item %1").arg(i),
+                           QStringLiteral("Check_%1").arg(i, 2, 10, QLatin1Char('0')), FieldKind::Text, 80);
+    specs << fieldSpec("Notes", "Check_Notes", FieldKind::Multi, 300);
+    return specs;
 }
 
 // Risk_Tbl fields other than the grid, Time, Task and the check list, in the
 // order they are written.
-const QStringList &writtenBeforeGrid()
-{
-    static const QStringList names{QStringLiteral("Risk_Management"), QStringLiteral("Managed_by"),
-                                   QStringLiteral("Existing_Controls_Effective"),
-                                   QStringLiteral("Existing_Controls_Ref")};
-    return names;
-}
-const QStringList &writtenAfterGrid()
-{
-    static const QStringList names{
-        QStringLiteral("Existing_Controls"),
-        QStringLiteral("Existing_Controls_Contact"),
-        QStringLiteral("Existing_Controls_Immediate"),
-        QStringLiteral("Existing_Controls_Basic"),
-        QStringLiteral("Remaining_Risk"),
-        QStringLiteral("Remaining_Risk_Contact"),
-        QStringLiteral("Remaining_Risk_Immediate"),
-        QStringLiteral("Remaining_Risk_Basic"),
-        QStringLiteral("Classification"),
-        QStringLiteral("IRS_Element_Number"),
-        QStringLiteral("Caused_Other_Risk"),
-        QStringLiteral("Authority"),
-        QStringLiteral("Notification_to_Parties"),
-    };
-    return names;
-}
-const QStringList &writtenLast()
-{
-    static const QStringList names{QStringLiteral("Escalation_Factor"), QStringLiteral("Escalation_Factor_Control"),
-                                   QStringLiteral("Recovery_Preparedness"), QStringLiteral("Assumptions_Shortfalls")};
-    return names;
-}
-const QStringList &amountFields()
-{
-    static const QStringList names{QStringLiteral("Exposure_Liability_Before"),
-                                   QStringLiteral("Exposure_Liability_After"), QStringLiteral("Reduced_Liability"),
-                                   QStringLiteral("Benefit"), QStringLiteral("Cost_to_Reduce_Risk")};
-    return names;
-}
+const QStringList writtenBeforeGrid{"Risk_Management", "Managed_by", "Existing_Controls_Effective",
+                                    "Existing_Controls_Ref"};
+const QStringList writtenAfterGrid{
+    "Existing_Controls",        "Existing_Controls_Contact", "Existing_Controls_Immediate",
+    "Existing_Controls_Basic",  "Remaining_Risk",            "Remaining_Risk_Contact",
+    "Remaining_Risk_Immediate", "Remaining_Risk_Basic",      "Classification",
+    "IRS_Element_Number",       "Caused_Other_Risk",         "Authority",
+    "Notification_to_Parties",
+};
+const QStringList writtenLast{"Escalation_Factor", "Escalation_Factor_Control", "Recovery_Preparedness",
+                              "Assumptions_Shortfalls"};
+const QStringList amountFields{"Exposure_Liability_Before", "Exposure_Liability_After", "Reduced_Liability", "Benefit",
+                               "Cost_to_Reduce_Risk"};
+const QStringList notesWritten{"Barriers", "Person_Property_Env_at_Risk", "Exposure_Liability_Before",
+                               "Exposure_Liability_After", "Reduced_Liability", "Benefit", "Cost_to_Reduce_Risk",
+                               "Resource_to_Manage_Risk", "Priority"};
 
-// What the old numeric boxes called Val(): the leading number, else nought.
+// An amount as far as it reads as a number (the boxes keep the text as
+// stored, so "12abc" counts as 12); nought when it does not start with one.
 double leadingNumber(const QString &text)
 {
     const QString t = text.trimmed();
@@ -126,141 +143,51 @@ double leadingNumber(const QString &text)
     return ok ? v : 0.0;
 }
 
-// Shows the caller's wait pointer until the scope ends.
-struct WaitPointer {
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
-RiskAssessmentView::RiskAssessmentView(Session &session, Database &riskDb, qint64 entryId, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(riskDb), m_entryId(entryId)
+RiskAssessmentView::RiskAssessmentView(Session &session, Database &riskDb, QWidget *parent)
+    : DetailView(session, {QStringLiteral("Risk"), initialTitle(), keyPrefix}, parent)
 {
-    setObjectName(QStringLiteral("Risk"));
-    setWindowTitle(initialTitle());
-    // No control box: the File menu's Close is the way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QString error;
-    m_definition = GridDefinition::read(m_session.dataDirectory, Section::Risk, &error);
-    build();
-}
-
-RiskAssessmentView::~RiskAssessmentView() = default;
-
-void RiskAssessmentView::setEntry(qint64 entryId, const QString &reference)
-{
-    m_entryId = entryId;
-    setWindowTitle(titleFor(reference));
-}
-
-void RiskAssessmentView::build()
-{
-    m_riskFields = new FieldBinder(m_session, QStringLiteral("Risk."), this);
-    m_checkFields = new FieldBinder(m_session, QStringLiteral("Risk."), this);
-    m_notesFields = new FieldBinder(m_session, QStringLiteral("Risk."), this);
-    for (FieldBinder *b : {m_riskFields, m_checkFields, m_notesFields})
-        connect(b, &FieldBinder::pickRequested, this, &RiskAssessmentView::pick);
-    connect(m_notesFields, &FieldBinder::edited, this, [this](const QString &field) {
+    m_definition = GridDefinition::read(session.dataDirectory, Section::Risk, &error);
+    setDatabase(&riskDb);
+    addTable(riskTable, riskMissing());
+    addTable(notesTable, notesMissing());
+    for (const QString &t : {riskTable, notesTable})
+        connect(&binder(t), &FieldBinder::pickRequested, this, &RiskAssessmentView::pick);
+    connect(&binder(notesTable), &FieldBinder::edited, this, [this](const QString &field) {
         if (field == QLatin1String("Exposure_Liability_Before") || field == QLatin1String("Exposure_Liability_After"))
             recomputeReducedLiability();
     });
 
-    auto *layout = new QVBoxLayout(this);
-    auto *menus = new QMenuBar(this);
-    QMenu *file = menus->addMenu(QStringLiteral("&File"));
-    QAction *close = file->addAction(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("actionClose"));
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(close, &QAction::triggered, this, [this] { closeView(); });
-    layout->setMenuBar(menus);
-
-    m_banner = new QLabel(this);
-    m_banner->setAccessibleName(QStringLiteral("Banner"));
-    const QPixmap banner(QDir(m_session.programDirectory).filePath(QStringLiteral("Binder32.bmp")));
-    if (!banner.isNull())
-        m_banner->setPixmap(banner);
-    layout->addWidget(m_banner);
-
-    m_tabs = new QTabWidget(this);
-    m_tabs->addTab(buildRiskTab(), QStringLiteral("Risk"));
-    m_tabs->addTab(buildRecoveryTab(), QStringLiteral("Recovery"));
-    m_tabs->addTab(buildCheckListTab(), QStringLiteral("Check List"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    buildRiskTab();
+    buildRecoveryTab();
+    buildCheckListTab();
+    auto visited = [this](int index) {
         if (index == checkListTab)
             m_checkListVisited = true;
-    });
-    connect(m_tabs, &QTabWidget::tabBarClicked, this, [this](int index) {
-        if (index == checkListTab)
-            m_checkListVisited = true;
-    });
-    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
-        if (index == checkListTab)
-            m_checkListVisited = true;
-    });
-    layout->addWidget(m_tabs, 1);
+    };
+    connect(tabs(), &QTabWidget::currentChanged, this, visited);
+    connect(tabs(), &QTabWidget::tabBarClicked, this, visited);
+    connect(tabs(), &QTabWidget::tabBarDoubleClicked, this, visited);
 
     // The other pick buttons wear the Authority button's picture.
-    const auto *authority = qobject_cast<PickBox *>(m_riskFields->widget(QStringLiteral("Authority")));
-    for (const FieldSpec &s : m_riskFields->specs()) {
-        if (auto *box = qobject_cast<PickBox *>(m_riskFields->widget(s.field)))
-            box->button()->setIcon(authority->button()->icon());
+    const auto *authority = qobject_cast<PickBox *>(box(QStringLiteral("Authority")));
+    for (const FieldSpec &s : binder(riskTable).specs()) {
+        if (auto *b = qobject_cast<PickBox *>(box(s.field)))
+            b->button()->setIcon(authority->button()->icon());
     }
+    resize(1100, 660);
 }
 
-QWidget *RiskAssessmentView::buildRiskTab()
+void RiskAssessmentView::buildRiskTab()
 {
     auto *page = new QWidget;
     auto *columns = new QHBoxLayout(page);
-    auto *form = new QFormLayout;
-    columns->addLayout(form, 1);
-    auto row = [form, page](FieldBinder *b, const FieldSpec &spec) {
-        QWidget *w = b->add(spec, page);
-        form->addRow(spec.label, w);
-    };
-    row(m_riskFields, listSpec("Caused other Risk", "Caused_Other_Risk", 15, yesNo()));
-    row(m_riskFields, pickSpec("Authority / Accountable for this Risk", "Authority", 30, "Authority Data List"));
-    row(m_notesFields, multiSpec("Persons, Property and Environment at Risk", "Person_Property_Env_at_Risk", 200));
-    row(m_riskFields, listSpec("Risk Management", "Risk_Management", 25,
-                               sorted({"Avoided", "Eliminated", "Independant Verification", "Management", "Reduced",
-                                       "Substituted", "Transference"})));
-    row(m_riskFields, listSpec("Managed By", "Managed_by", 25,
-                               sorted({"Checklist",
-                                       "Consultants",
-                                       "Contingencies",
-                                       "Engineering",
-                                       "Estimation",
-                                       "Import Experience",
-                                       "Inspection",
-                                       "Insurance",
-                                       "Moredata/Information",
-                                       "On the job briefing",
-                                       "Physical Engineered",
-                                       "Plans for control",
-                                       "Procedures",
-                                       "Protection",
-                                       "Rehearsal",
-                                       "Resources",
-                                       "Reviews",
-                                       "Risk Studies",
-                                       "Schedule",
-                                       "Skill Training",
-                                       "Special Rules",
-                                       "Supervision",
-                                       "Validation",
-                                       "Verification"})));
-    row(m_riskFields, listSpec("Existing Controls Effective", "Existing_Controls_Effective", 3, yesNo()));
-    row(m_riskFields, textSpec("Reference", "Existing_Controls_Ref", 8));
-    row(m_riskFields,
-        multiSpec("Existing Controls  preventing hazardous events - safeguards", "Existing_Controls", 200));
-    row(m_riskFields, multiSpec("Remaining Risk / Operational Response / Mitigation Strategy", "Remaining_Risk", 200));
-    row(m_riskFields, pickSpec("Contact (Personal)", "Existing_Controls_Contact", 60, "Contact Data List"));
-    row(m_riskFields, pickSpec("Immediate (Acts)", "Existing_Controls_Immediate", 60, "Immediate (Actions) Data List"));
-    row(m_riskFields, pickSpec("Basic (Personal)", "Existing_Controls_Basic", 60, "Basic Data List"));
-    row(m_riskFields, pickSpec("Contact (Engineering)", "Remaining_Risk_Contact", 60, "Contact Data List"));
-    row(m_riskFields,
-        pickSpec("Immediate (Condition)", "Remaining_Risk_Immediate", 60, "Immediate (Condition) Data List"));
-    row(m_riskFields, pickSpec("Basic (Job)", "Remaining_Risk_Basic", 60, "Basic Data List"));
+    auto *form = new FormPage(2, page);
+    for (const Box &b : riskTab)
+        form->add(binder(b.table), b.spec);
+    columns->addWidget(form, 1);
 
     auto *right = new QVBoxLayout;
     auto *toggles = new QHBoxLayout;
@@ -274,86 +201,35 @@ QWidget *RiskAssessmentView::buildRiskTab()
     }
     toggles->addStretch(1);
     right->addLayout(toggles);
-    m_grid = new RatingGrid(m_session, m_definition, page);
+    m_grid = new RatingGrid(session(), m_definition, page);
     right->addWidget(m_grid);
     right->addStretch(1);
     columns->addLayout(right);
-
-    return page;
+    tabs()->addTab(page, QStringLiteral("Risk"));
 }
 
-QWidget *RiskAssessmentView::buildRecoveryTab()
+void RiskAssessmentView::buildRecoveryTab()
 {
-    auto *page = new QWidget;
-    auto *form = new QFormLayout(page);
-    auto row = [form, page](FieldBinder *b, const FieldSpec &spec) {
-        QWidget *w = b->add(spec, page);
-        form->addRow(spec.label, w);
-        return w;
-    };
-    row(m_riskFields, pickSpec("Classification (Hazard/Risk)", "Classification", 100, "Classification Data List"));
-    row(m_riskFields, pickSpec("Management System Element / Lack of Control (IRS)", "IRS_Element_Number", 18,
-                               "System Element Data List"));
-    row(m_riskFields, multiSpec("Escalation Factor", "Escalation_Factor", 250));
-    row(m_riskFields, multiSpec("Escalation Factor Control", "Escalation_Factor_Control", 250));
-    row(m_riskFields, multiSpec("Recovery Preparedness / Mitigation Strategy", "Recovery_Preparedness", 250));
-    row(m_riskFields, multiSpec("Assumptions / Shortfalls", "Assumptions_Shortfalls", 250));
-    row(m_riskFields, multiSpec("Notification required to other Parties", "Notification_to_Parties", 180));
-    row(m_notesFields, multiSpec("Barriers", "Barriers", 150));
-    row(m_notesFields, amountSpec("Exposure / Liability Before", "Exposure_Liability_Before"))
-        ->installEventFilter(this);
-    row(m_notesFields, amountSpec("Exposure / Liability After", "Exposure_Liability_After"))->installEventFilter(this);
-    row(m_notesFields, amountSpec("Reduced Liability", "Reduced_Liability"));
-    row(m_notesFields, amountSpec("Benefit", "Benefit"));
-    row(m_notesFields, multiSpec("Resources to Manage Risk", "Resource_to_Manage_Risk", 200));
-    row(m_notesFields, amountSpec("Cost to Reduce Risk", "Cost_to_Reduce_Risk"));
-    auto *priority = static_cast<FixedListBox *>(
-        row(m_notesFields, listSpec("Priority", "Priority", 10, {"4-High", "3-Medium", "2-Low", "1-Improve"})));
+    FormPage *page = addPage(QStringLiteral("Recovery"), 2);
+    for (const Box &b : recoveryTab)
+        place(page, b.table, b.spec);
+    for (const QString &f : {QStringLiteral("Exposure_Liability_Before"), QStringLiteral("Exposure_Liability_After")})
+        amountBox(f)->installEventFilter(this);
+    FixedListBox *priority = listBox(QStringLiteral("Priority"));
     priority->installEventFilter(this);
     priority->lineEdit()->installEventFilter(this);
-    return page;
 }
 
-QWidget *RiskAssessmentView::buildCheckListTab()
+void RiskAssessmentView::buildCheckListTab()
 {
-    auto *page = new QWidget;
-    auto *form = new QFormLayout(page);
-    const FieldSpec title = textSpec("Check List Title", "Check_List_Title", 30);
-    QWidget *titleBox = m_checkFields->add(title, page);
-    QFont larger = titleBox->font();
+    FormPage *page = addPage(QStringLiteral("Check List"));
+    const QList<FieldSpec> specs = checkList();
+    for (const FieldSpec &s : specs)
+        place(page, riskTable, s);
+    QWidget *title = box(QStringLiteral("Check_List_Title"));
+    QFont larger = title->font();
     larger.setPointSizeF(larger.pointSizeF() * 1.3);
-    titleBox->setFont(larger);
-    form->addRow(title.label, titleBox);
-    for (int i = 1; i <= 10; ++i) {
-        const FieldSpec spec{QStringLiteral("Check List Item %1").arg(i),
-                             QStringLiteral("Check_%1").arg(i, 2, 10, QLatin1Char('0')),
-                             FieldKind::Text,
-                             80,
-                             {},
-                             {},
-                             {}};
-        form->addRow(spec.label, m_checkFields->add(spec, page));
-    }
-    const FieldSpec notes = multiSpec("Notes", "Check_Notes", 300);
-    form->addRow(notes.label, m_checkFields->add(notes, page));
-    return page;
-}
-
-void RiskAssessmentView::step(const QString &caption, int value)
-{
-    if (m_progress)
-        m_progress(caption, value);
-}
-
-bool RiskAssessmentView::isOpenOnRows() const
-{
-    return m_risk && m_notes && m_risk->isOpen() && m_notes->isOpen();
-}
-
-void RiskAssessmentView::closeRows()
-{
-    m_risk.reset();
-    m_notes.reset();
+    title->setFont(larger);
 }
 
 void RiskAssessmentView::resetFlags()
@@ -367,105 +243,43 @@ bool RiskAssessmentView::gridChanged() const
     return m_grid->gridChanged();
 }
 
-bool RiskAssessmentView::load(QString *missingMessage)
+void RiskAssessmentView::loaded()
 {
-    resetFlags();
-    closeRows();
-    step(QStringLiteral("Opening"), 40);
-    step(QStringLiteral("Searching"), 60);
-    auto risk = openDetailRow(m_db, riskTable, m_entryId);
-    if (!risk) {
-        if (missingMessage)
-            *missingMessage = riskMissing();
-        return false;
-    }
-    step(QStringLiteral("Searching"), 70);
-    auto notes = openDetailRow(m_db, notesTable, m_entryId);
-    if (!notes) {
-        if (missingMessage)
-            *missingMessage = notesMissing();
-        return false;
-    }
-    step(QStringLiteral("Loading"), 80);
-    m_riskFields->load(*risk);
-    m_checkFields->load(*risk);
-    m_time->setText(risk->text(QStringLiteral("Time")).left(1));
-    m_task->setText(risk->text(QStringLiteral("Task")).left(1));
-    m_grid->load(*risk);
-    m_notesFields->load(*notes);
+    Recordset &risk = *row(riskTable);
+    Recordset &notes = *row(notesTable);
+    m_time->setText(risk.text(QStringLiteral("Time")).left(1));
+    m_task->setText(risk.text(QStringLiteral("Task")).left(1));
+    m_grid->load(risk);
     // The amounts are shown as stored, not reformatted.
-    for (const QString &f : amountFields())
-        amountBox(f)->setText(notes->text(f));
+    for (const QString &f : amountFields)
+        amountBox(f)->setText(notes.text(f));
     m_grid->selectSlot(1);
-    m_tabs->setCurrentIndex(0);
-    // Selecting the first tab above must not count as a visit.
-    m_checkListVisited = false;
-    m_risk = std::move(risk);
-    m_notes = std::move(notes);
-    step(QStringLiteral("Loading"), 100);
-    return true;
+    // Showing the first tab must not count as a visit.
+    resetFlags();
 }
 
-bool RiskAssessmentView::writeRisk(QString *error)
+bool RiskAssessmentView::writeRow(const QString &table, Recordset &rs)
 {
-    Recordset &rs = *m_risk;
-    bool ok = rs.edit();
-    for (const QString &f : writtenBeforeGrid())
-        ok = ok && rs.setValue(f, m_riskFields->text(f));
+    bool ok = true;
+    if (table == notesTable) {
+        for (const QString &f : notesWritten)
+            ok = ok && rs.setValue(f, text(f));
+        return ok;
+    }
+    for (const QString &f : writtenBeforeGrid)
+        ok = ok && rs.setValue(f, text(f));
     ok = ok && rs.setValue(QStringLiteral("Time"), m_time->text()) &&
          rs.setValue(QStringLiteral("Task"), m_task->text());
     // The grid writes only when it was changed in this visit.
     ok = ok && m_grid->save(rs);
-    for (const QString &f : writtenAfterGrid())
-        ok = ok && rs.setValue(f, m_riskFields->text(f));
+    for (const QString &f : writtenAfterGrid)
+        ok = ok && rs.setValue(f, text(f));
     if (m_checkListVisited) {
-        for (const FieldSpec &s : m_checkFields->specs())
-            ok = ok && rs.setValue(s.field, m_checkFields->text(s.field));
+        for (const FieldSpec &s : checkList())
+            ok = ok && rs.setValue(s.field, text(s.field));
     }
-    for (const QString &f : writtenLast())
-        ok = ok && rs.setValue(f, m_riskFields->text(f));
-    ok = ok && rs.update();
-    if (!ok) {
-        *error = rs.lastError();
-        rs.cancelUpdate();
-    }
-    return ok;
-}
-
-bool RiskAssessmentView::writeNotes(QString *error)
-{
-    Recordset &rs = *m_notes;
-    bool ok = rs.edit();
-    ok = ok && rs.setValue(QStringLiteral("Barriers"), m_notesFields->text(QStringLiteral("Barriers")));
-    ok = ok && rs.setValue(QStringLiteral("Person_Property_Env_at_Risk"),
-                           m_notesFields->text(QStringLiteral("Person_Property_Env_at_Risk")));
-    for (const QString &f : amountFields())
-        ok = ok && rs.setValue(f, amountBox(f)->text());
-    ok = ok && rs.setValue(QStringLiteral("Resource_to_Manage_Risk"),
-                           m_notesFields->text(QStringLiteral("Resource_to_Manage_Risk")));
-    ok = ok && rs.setValue(QStringLiteral("Priority"), m_notesFields->text(QStringLiteral("Priority")));
-    ok = ok && rs.update();
-    if (!ok) {
-        *error = rs.lastError();
-        rs.cancelUpdate();
-    }
-    return ok;
-}
-
-bool RiskAssessmentView::closeView()
-{
-    bool ok = true;
-    if (isOpenOnRows()) {
-        WaitPointer wait;
-        QString error;
-        ok = writeRisk(&error) && writeNotes(&error);
-        closeRows();
-        if (!ok)
-            m_session.messenger().critical(error);
-    }
-    m_closing = true;
-    accept();
-    m_closing = false;
+    for (const QString &f : writtenLast)
+        ok = ok && rs.setValue(f, text(f));
     return ok;
 }
 
@@ -475,45 +289,31 @@ QString RiskAssessmentView::text(const QString &field) const
         return m_time->text();
     if (field == QLatin1String("Task"))
         return m_task->text();
-    for (FieldBinder *b : {m_riskFields, m_checkFields, m_notesFields}) {
-        if (b->widget(field))
-            return amountFields().contains(field) ? amountBox(field)->text() : b->text(field);
-    }
-    return {};
+    if (amountFields.contains(field))
+        return amountBox(field)->text();
+    return DetailView::text(field);
 }
 
 void RiskAssessmentView::setText(const QString &field, const QString &value)
 {
-    if (field == QLatin1String("Time")) {
+    if (field == QLatin1String("Time"))
         m_time->setText(value);
-        return;
-    }
-    if (field == QLatin1String("Task")) {
+    else if (field == QLatin1String("Task"))
         m_task->setText(value);
-        return;
-    }
-    if (amountFields().contains(field)) {
+    else if (amountFields.contains(field))
         amountBox(field)->setText(value);
-        return;
-    }
-    for (FieldBinder *b : {m_riskFields, m_checkFields, m_notesFields}) {
-        if (b->widget(field))
-            b->setText(field, value);
-    }
+    else
+        DetailView::setText(field, value);
 }
 
 QLineEdit *RiskAssessmentView::amountBox(const QString &field) const
 {
-    return qobject_cast<QLineEdit *>(m_notesFields->widget(field));
+    return qobject_cast<QLineEdit *>(box(field));
 }
 
 FixedListBox *RiskAssessmentView::listBox(const QString &field) const
 {
-    for (FieldBinder *b : {m_riskFields, m_notesFields}) {
-        if (auto *box = qobject_cast<FixedListBox *>(b->widget(field)))
-            return box;
-    }
-    return nullptr;
+    return qobject_cast<FixedListBox *>(box(field));
 }
 
 void RiskAssessmentView::recomputeReducedLiability()
@@ -525,14 +325,14 @@ void RiskAssessmentView::recomputeReducedLiability()
 
 void RiskAssessmentView::pick(const QString &field)
 {
-    const QString current = m_riskFields->text(field);
-    if (const auto chosen = pickValue(m_session, QStringLiteral("Risk.") + field, current, this))
-        m_riskFields->setText(field, *chosen);
+    const QString current = text(field);
+    if (const auto chosen = pickValue(session(), keyPrefix + field, current, this))
+        setText(field, *chosen);
 }
 
 void RiskAssessmentView::clearPriority()
 {
-    m_notesFields->setText(QStringLiteral("Priority"), QString());
+    setText(QStringLiteral("Priority"), QString());
 }
 
 bool RiskAssessmentView::eventFilter(QObject *watched, QEvent *event)
@@ -549,20 +349,7 @@ bool RiskAssessmentView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void RiskAssessmentView::reject()
-{
-    // Escape does not close; only Close does, and it writes.
-}
-
-void RiskAssessmentView::closeEvent(QCloseEvent *event)
-{
-    if (m_closing)
-        event->accept();
-    else
-        event->ignore();
+    return DetailView::eventFilter(watched, event);
 }
 
 } // namespace aldmere

@@ -1,36 +1,23 @@
 #pragma once
 
+#include "detailview.h"
 #include "griddefinition.h"
-#include "openingprogress.h"
 
-#include <QDialog>
-
-#include <memory>
-
-class QLabel;
 class QLineEdit;
-class QTabWidget;
 
 namespace aldmere {
 
-class Database;
-class FieldBinder;
 class FixedListBox;
 class RatingGrid;
-class Recordset;
-class Session;
 class ToggleBox;
 
-// Risk: the assessment of one Risk entry, its Risk_Tbl and Notes rows. Built
-// once per section visit and opened again for each entry; closing is the only
-// way out and always writes.
-class RiskAssessmentView : public QDialog
+// Risk: the assessment of one Risk entry, its Risk_Tbl and Notes rows.
+class RiskAssessmentView : public DetailView
 {
     Q_OBJECT
 
 public:
-    RiskAssessmentView(Session &session, Database &riskDb, qint64 entryId, QWidget *parent = nullptr);
-    ~RiskAssessmentView() override;
+    RiskAssessmentView(Session &session, Database &riskDb, QWidget *parent = nullptr);
 
     static QString initialTitle() { return QStringLiteral("Risk Assessment"); }
     static QString titleFor(const QString &reference)
@@ -40,31 +27,17 @@ public:
     static QString riskMissing() { return QStringLiteral(" - Risk Database Relation Missing"); }
     static QString notesMissing() { return QStringLiteral(" - Risk 'Notes' Database Relation Missing"); }
 
-    void setEntry(qint64 entryId, const QString &reference);
-    void setProgress(OpeningProgress progress) { m_progress = std::move(progress); }
-
-    // Opens the rows and fills the view. False with the message (without the
-    // user's name) when a row is missing; then nothing is open.
-    bool load(QString *missingMessage);
-    // Writes Risk_Tbl, then Notes, and closes the rows; hides the view.
-    bool closeView();
-    bool isOpenOnRows() const;
-
     // The per-visit flags; both governed writes depend on them.
     void resetFlags();
     bool gridChanged() const;
     bool checkListVisited() const { return m_checkListVisited; }
 
-    FieldBinder &riskFields() const { return *m_riskFields; }
-    FieldBinder &checkFields() const { return *m_checkFields; }
-    FieldBinder &notesFields() const { return *m_notesFields; }
     QString text(const QString &field) const;
     void setText(const QString &field, const QString &value);
 
     RatingGrid &grid() const { return *m_grid; }
     ToggleBox *timeBox() const { return m_time; }
     ToggleBox *taskBox() const { return m_task; }
-    QTabWidget *tabs() const { return m_tabs; }
     QLineEdit *amountBox(const QString &field) const;
     FixedListBox *listBox(const QString &field) const;
 
@@ -75,38 +48,20 @@ public:
     static constexpr int checkListTab = 2;
 
 protected:
+    void loaded() override;
+    bool writeRow(const QString &table, Recordset &row) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void build();
-    QWidget *buildRiskTab();
-    QWidget *buildRecoveryTab();
-    QWidget *buildCheckListTab();
-    void step(const QString &caption, int value);
-    void closeRows();
-    bool writeRisk(QString *error);
-    bool writeNotes(QString *error);
+    void buildRiskTab();
+    void buildRecoveryTab();
+    void buildCheckListTab();
 
-    Session &m_session;
-    Database &m_db;
-    qint64 m_entryId;
-    OpeningProgress m_progress;
     GridDefinition m_definition;
-    std::unique_ptr<Recordset> m_risk;
-    std::unique_ptr<Recordset> m_notes;
     bool m_checkListVisited = false;
-    bool m_closing = false;
-
-    FieldBinder *m_riskFields = nullptr;
-    FieldBinder *m_checkFields = nullptr;
-    FieldBinder *m_notesFields = nullptr;
     RatingGrid *m_grid = nullptr;
     ToggleBox *m_time = nullptr;
     ToggleBox *m_task = nullptr;
-    QTabWidget *m_tabs = nullptr;
-    QLabel *m_banner = nullptr;
 };
 
 } // namespace aldmere

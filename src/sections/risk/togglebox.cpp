@@ -24,13 +24,16 @@ void ToggleBox::toggle()
 
 void ToggleBox::keyPressEvent(QKeyEvent *event)
 {
-    // Tab still moves on; every other key flips the box.
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        QLineEdit::keyPressEvent(event);
+    // Only a typed character flips the box, and it is never entered. Tab,
+    // arrows, modifiers and shortcut keys go on as in any other box.
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command && !typed.isEmpty() && typed.at(0).isPrint()) {
+        event->accept();
+        toggle();
         return;
     }
-    event->accept();
-    toggle();
+    event->ignore();
 }
 
 void ToggleBox::mousePressEvent(QMouseEvent *event)

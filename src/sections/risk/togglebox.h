@@ -4,8 +4,8 @@
 
 namespace aldmere {
 
-// A one-character box holding "X" or nothing. A click or any key flips it;
-// the key itself is never entered.
+// A one-character box holding "X" or nothing. A click or a typed character
+// flips it; the character itself is never entered.
 class ToggleBox : public QLineEdit
 {
     Q_OBJECT

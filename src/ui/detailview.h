@@ -1,0 +1,133 @@
+#pragma once
+
+#include "openingprogress.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace aldmere {
+
+class Database;
+class FieldBinder;
+class FormPage;
+class Recordset;
+class Session;
+struct FieldSpec;
+
+// The frame every detail view shares: no control box, a File menu with
+// Close (Ctrl+E), the banner, the tabs, one binder per table, whose rows are
+// opened, loaded and written in the order the tables were declared, and the
+// wait pointer meanwhile. Every way out (Close, Escape, closing the window)
+// writes as Close does. A view declares its tables and tabs as data and
+// overrides only what is special to it.
+class DetailView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Frame {
+        QString formName;  // the view's objectName
+        QString title;     // shown until an entry is set
+        QString keyPrefix; // names the view to the calendar and the picker
+        QString banner = QStringLiteral("Binder32.bmp"); // of the program directory; empty: none
+        bool closeItem = true;                           // File > Close (Ctrl+E)
+        bool tabs = true;
+    };
+
+    DetailView(Session &session, const Frame &frame, QWidget *parent = nullptr);
+    ~DetailView() override;
+
+    void setDatabase(Database *db) { m_db = db; }
+    void setEntry(qint64 entryId, const QString &title);
+    qint64 entryId() const { return m_entryId; }
+    void setProgress(OpeningProgress progress) { m_progress = std::move(progress); }
+
+    // Opens each table's row and fills the boxes. False with the table's
+    // missing message (without the user's name) when a row is missing; then
+    // nothing is open.
+    bool load(QString *missingMessage);
+    // Writes the rows in order, closes them and hides the view. When a row
+    // cannot be written the reason is shown and the view stays open with
+    // everything typed.
+    bool closeView();
+    bool isOpenOnRows() const;
+
+    FieldBinder &binder(const QString &table) const;
+    // The first table's binder.
+    FieldBinder &binder() const;
+    // A box whichever table it belongs to.
+    QWidget *box(const QString &field) const;
+    QString text(const QString &field) const;
+    void setText(const QString &field, const QString &value);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    QMenu *fileMenu() const { return m_file; }
+    QAction *closeAction() const { return m_close; }
+
+protected:
+    // Declares a table whose row the view opens and writes.
+    FieldBinder &addTable(const QString &table, const QString &missingMessage = {});
+    // A tab of boxes; a view without tabs gets a page in its body.
+    FormPage *addPage(const QString &title, int columns = 1);
+    // Makes the box of `spec` in `table`'s binder and places it on `page`.
+    QWidget *place(FormPage *page, const QString &table, const FieldSpec &spec, QWidget *beside = nullptr);
+    QAction *addFileItem(const QString &text, const QKeySequence &key = {});
+    QVBoxLayout *body() const { return m_body; }
+    Recordset *row(const QString &table) const;
+    Database *database() const { return m_db; }
+    Session &session() const { return m_session; }
+    QString programFile(const QString &name) const;
+    void step(const QString &caption, int value);
+
+    // Opens one row: by default the entry's one-to-one row ("ID = " its ID).
+    virtual std::unique_ptr<Recordset> openRow(const QString &table);
+    // After the rows are loaded: what is special to the view.
+    virtual void loaded() {}
+    // Fills one row between edit and update: by default its binder's boxes.
+    virtual bool writeRow(const QString &table, Recordset &row);
+    // Runs before Close writes; false keeps the view open.
+    virtual bool readyToClose() { return true; }
+    // After the rows were written and closed.
+    virtual void closed() {}
+
+    // Writes the rows and closes them. A failure is shown and they stay open.
+    bool writeAndCloseRows();
+    // Opens the rows again without touching the boxes (after they were written).
+    bool reopenRows();
+    void closeRows();
+    // Hides the view without writing.
+    void finish();
+
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Table {
+        QString name;
+        QString missing;
+        FieldBinder *binder = nullptr;
+        std::unique_ptr<Recordset> row;
+    };
+    bool writeRows(QString *error);
+
+    Session &m_session;
+    Frame m_frame;
+    Database *m_db = nullptr;
+    qint64 m_entryId = -1;
+    OpeningProgress m_progress;
+    std::vector<Table> m_tables;
+    QMenu *m_file = nullptr;
+    QAction *m_close = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    bool m_closing = false;
+};
+
+} // namespace aldmere
