@@ -40,10 +40,7 @@ FieldSpec textBox(const char *label, const char *field, int width, bool multi = 
                      width);
 }
 
-struct Box {
-    QString table;
-    FieldSpec spec;
-};
+using Box = DetailView::Box;
 
 const QList<Box> organisationTab{
     {userTable, textBox("Organisation Name", "User_Name", 65)},
@@ -81,10 +78,6 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
 {
     FieldBinder &user = addTable(userTable);
     FieldBinder &addresses = addTable(addressTable);
-    auto placeAll = [this](FormPage *page, const QList<Box> &boxes) {
-        for (const Box &b : boxes)
-            place(page, b.table, b.spec);
-    };
     placeAll(addPage(QStringLiteral("Organisation"), 2), organisationTab);
     placeAll(addPage(QStringLiteral("Safety Officer"), 2), safetyTab);
     placeAll(addPage(QStringLiteral("Fire Officer"), 2), fireTab);

@@ -127,6 +127,12 @@ QWidget *DetailView::place(FormPage *page, const QString &table, const FieldSpec
     return page->add(binder(table), spec, beside);
 }
 
+void DetailView::placeAll(FormPage *page, const QList<Box> &boxes)
+{
+    for (const Box &b : boxes)
+        place(page, b.table, b.spec);
+}
+
 QWidget *DetailView::box(const QString &field) const
 {
     for (const Table &t : m_tables) {

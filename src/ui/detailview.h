@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldkind.h"
 #include "openingprogress.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@ class FieldBinder;
 class FormPage;
 class Recordset;
 class Session;
-struct FieldSpec;
 
 // The frame every detail view shares: no control box, a File menu with
 // Close (Ctrl+E), the banner, the tabs, one binder per table, whose rows are
@@ -39,6 +39,12 @@ public:
         QString banner = QStringLiteral("Binder32.bmp"); // of the program directory; empty: none
         bool closeItem = true;                           // File > Close (Ctrl+E)
         bool tabs = true;
+    };
+
+    // One line of a view's field table: the table whose row holds the field, and the box.
+    struct Box {
+        QString table;
+        FieldSpec spec;
     };
 
     DetailView(Session &session, const Frame &frame, QWidget *parent = nullptr);
@@ -78,6 +84,8 @@ protected:
     FormPage *addPage(const QString &title, int columns = 1);
     // Makes the box of `spec` in `table`'s binder and places it on `page`.
     QWidget *place(FormPage *page, const QString &table, const FieldSpec &spec, QWidget *beside = nullptr);
+    // Places every box of a field table on `page`, in order.
+    void placeAll(FormPage *page, const QList<Box> &boxes);
     QAction *addFileItem(const QString &text, const QKeySequence &key = {});
     QVBoxLayout *body() const { return m_body; }
     Recordset *row(const QString &table) const;

@@ -13,6 +13,7 @@
 #include "togglebox.h"
 #include "viewlayout.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -108,6 +109,8 @@ private slots:
     void toggleKeepsItsValueOnCommandKeys();
     void escapeClosesAndWrites();
     void viewsUseTheWindowsWidth();
+    void ctrlEClosesFromATextBox_data();
+    void ctrlEClosesFromATextBox();
 };
 
 void TestRisk::gridRatesThroughTheView()
@@ -591,6 +594,49 @@ void TestRisk::viewsUseTheWindowsWidth()
         QVERIFY(fits);
         QCOMPARE(narrow, QStringList());
     }
+}
+
+void TestRisk::ctrlEClosesFromATextBox_data()
+{
+    QTest::addColumn<bool>("hazard");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("hazard: order number") << true << "Order_No" << "Hazard";
+    QTest::newRow("hazard: team") << true << "Team" << "Hazard";
+    QTest::newRow("risk: reference") << false << "Existing_Controls_Ref" << "Risk_Tbl";
+    QTest::newRow("risk: barriers") << false << "Barriers" << "Notes";
+}
+
+void TestRisk::ctrlEClosesFromATextBox()
+{
+    QFETCH(bool, hazard);
+    QFETCH(QString, field);
+    QFETCH(QString, table);
+    RiskFixture f;
+    bool closed = false;
+    f.dialogs.then([&](QDialog &d) {
+        auto &v = static_cast<DetailView &>(d);
+        v.show();
+        v.activateWindow();
+        if (!QTest::qWaitForWindowActive(&v))
+            return int(QDialog::Rejected);
+        QWidget *box = v.box(field);
+        for (int i = 0; i < v.tabs()->count(); ++i) {
+            if (v.tabs()->widget(i)->isAncestorOf(box))
+                v.tabs()->setCurrentIndex(i);
+        }
+        box->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "E1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        closed = !v.isVisible();
+        return d.result();
+    });
+    if (hazard)
+        f.views->openHazard(f.entryId, f.reference, {});
+    else
+        f.views->openRisk(f.entryId, f.reference);
+    QVERIFY(closed);
+    QCOMPARE(f.stored(table, field), QString("E1"));
 }
 
 QTEST_MAIN(TestRisk)

@@ -23,10 +23,7 @@ const QString notesTable = QStringLiteral("Notes");
 const QString keyPrefix = QStringLiteral("Hazard.");
 const QString coshhField = QStringLiteral("COSHH_Reference");
 
-struct Box {
-    QString table;
-    FieldSpec spec;
-};
+using Box = DetailView::Box;
 
 FieldSpec listBox(const QString &label, const QString &field, int width, const QString &title)
 {
@@ -82,10 +79,6 @@ HazardView::HazardView(Session &session, Database &riskDb, StudyClipboard &clipb
     addTable(notesTable, notesMissing());
     connect(&hazardFields(), &FieldBinder::pickRequested, this, &HazardView::pick);
 
-    auto placeAll = [this](FormPage *page, const QList<Box> &boxes) {
-        for (const Box &b : boxes)
-            place(page, b.table, b.spec);
-    };
     FormPage *hazard = addPage(QStringLiteral("Hazard"));
     placeAll(hazard, hazardTab);
     m_goto = new QToolButton;

@@ -39,10 +39,7 @@ FieldSpec pickBox(const QString &label, const QString &field, int width, const Q
     return pickSpec(label, field, width, title, keyPrefix + field);
 }
 
-struct Box {
-    QString table;
-    FieldSpec spec;
-};
+using Box = DetailView::Box;
 
 const QList<Box> riskTab{
     {riskTable, listSpec("Caused other Risk", "Caused_Other_Risk", 15, yesNo)},
@@ -210,9 +207,7 @@ void RiskAssessmentView::buildRiskTab()
 
 void RiskAssessmentView::buildRecoveryTab()
 {
-    FormPage *page = addPage(QStringLiteral("Recovery"), 2);
-    for (const Box &b : recoveryTab)
-        place(page, b.table, b.spec);
+    placeAll(addPage(QStringLiteral("Recovery"), 2), recoveryTab);
     for (const QString &f : {QStringLiteral("Exposure_Liability_Before"), QStringLiteral("Exposure_Liability_After")})
         amountBox(f)->installEventFilter(this);
     FixedListBox *priority = listBox(QStringLiteral("Priority"));
