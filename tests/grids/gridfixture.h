@@ -4,10 +4,8 @@
 #include "griddefinition.h"
 #include "recordset.h"
 #include "session.h"
-#include "starterdata.h"
+#include "starterset.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,26 +27,7 @@ struct GridFixture {
     {
         session.dataDirectory = dir.filePath("data");
         session.userName = QStringLiteral("Ann");
-        // A copy of one pristine starter set: each test still has files of its own.
-        const QDir pristine(pristineData());
-        QDir().mkpath(session.dataDirectory);
-        for (const QString &name : pristine.entryList(QDir::Files)) {
-            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-
-    static QString pristineData()
-    {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString data = dir.filePath("data");
-            QString error;
-            if (!StarterData::create(data, &error))
-                qFatal("starter data: %s", qPrintable(error));
-            return data;
-        }();
-        return path;
+        copyStarterSet(session.dataDirectory);
     }
 
     std::unique_ptr<Database> open(DbFile file)

@@ -7,7 +7,7 @@
 #include "recordset.h"
 #include "sectionpanel.h"
 #include "session.h"
-#include "starterdata.h"
+#include "starterset.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,12 +35,11 @@ struct ShellFixture {
         if (titles.open(QIODevice::WriteOnly))
             titles.write("\"Mr\"\n\"Mrs\"\n\"\"\n\"Dr\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n");
         titles.close();
-        QString error;
-        if (!StarterData::create(session.dataDirectory, &error))
-            qFatal("starter data: %s", qPrintable(error));
+        copyStarterSet(session.dataDirectory);
         session.userName = QStringLiteral("Ann");
         session.userLevel = level;
         window = std::make_unique<MainWindow>(session);
+        QString error;
         if (!window->openDatabases(&error))
             qFatal("open databases: %s", qPrintable(error));
         if (openBinder)
