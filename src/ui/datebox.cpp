@@ -38,7 +38,8 @@ bool DateBox::openCalendar()
 void DateBox::keyPressEvent(QKeyEvent *event)
 {
     // A keyboard user's click: the keys a drop-down opens its list with.
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    Qt::KeyboardModifiers mods = event->modifiers();
+    mods.setFlag(Qt::KeypadModifier, false);
     const bool opens = (event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
                        || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)
                        || (event->key() == Qt::Key_Space && mods == Qt::NoModifier);

@@ -34,7 +34,7 @@ bool belongsToTheBox(const QKeyEvent &key)
         if (key.matches(standard))
             return true;
     // Typing: a character with no Ctrl or Alt.
-    const bool command = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool command = key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return !command && !key.text().isEmpty() && key.text().at(0).isPrint();
 }
 

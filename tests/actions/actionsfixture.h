@@ -10,7 +10,7 @@
 #include "recordset.h"
 #include "sections.h"
 #include "session.h"
-#include "starterset.h"
+#include "starterfixture.h"
 #include "viewchecks.h"
 
 #include <QAbstractButton>
@@ -29,32 +29,13 @@ namespace aldmere::test {
 
 // A fresh starter data set with the Risk and Event files open, recorded
 // messages and scripted dialogs.
-struct ActionsFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
+struct ActionsFixture : StarterFixture {
     std::unique_ptr<Database> risk;
     std::unique_ptr<Database> event;
 
     explicit ActionsFixture(const QString &level = Session::levelAdministrator())
+        : StarterFixture(level), risk(open(DbFile::Risk)), event(open(DbFile::Event))
     {
-        session.programDirectory = dir.filePath(QStringLiteral("program"));
-        session.dataDirectory = dir.filePath(QStringLiteral("data"));
-        copyStarterSet(session.dataDirectory);
-        session.userName = QStringLiteral("Ann");
-        session.userLevel = level;
-        risk = open(DbFile::Risk);
-        event = open(DbFile::Event);
-    }
-
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
     }
 
     // The ID of the section's first entry (the starter data holds one).
@@ -96,8 +77,6 @@ struct ActionsFixture {
         return db.count(QStringLiteral("Action"), Criteria::equals(QStringLiteral("ID"), id)).value_or(-1);
     }
 
-    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
-    QString lastMessage() const { return messages.lastText(); }
 };
 
 inline void setDate(FieldBinder &binder, const QString &field, const QDate &date)

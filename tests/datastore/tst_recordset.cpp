@@ -261,7 +261,9 @@ void RecordsetTest::nullAndEmptyTextAreOneToTheUser()
             QVERIFY2(rs.update(), qPrintable(rs.lastError()));
         }
     }
-    QCOMPARE(*s.db->count("Detail", Criteria::equals("Report", QVariant())), 0); // R1, R3 are null indeed
+    // Two are stored null, two as empty text.
+    QCOMPARE(s.db->scalar("SELECT count(*) FROM Detail WHERE Report IS NULL").value_or(-1).toInt(), 2);
+    QCOMPARE(s.db->scalar("SELECT count(*) FROM Detail WHERE Report = ''").value_or(-1).toInt(), 2);
     const QMap<QString, CompareOp> ops{{"=", CompareOp::Equal},        {"<>", CompareOp::NotEqual},
                                        {"<", CompareOp::Less},         {"<=", CompareOp::LessOrEqual},
                                        {">", CompareOp::Greater},      {">=", CompareOp::GreaterOrEqual}};

@@ -4,7 +4,7 @@
 #include "griddefinition.h"
 #include "recordset.h"
 #include "session.h"
-#include "starterset.h"
+#include "starterfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,30 +15,9 @@ namespace aldmere::test {
 
 using Values = QList<QPair<QString, QVariant>>;
 
-// A fresh starter data set (5 by 5 grids: rows "A Negligible" ... "E Catastrophic",
+// A copy of the starter data set (5 by 5 grids: rows "A Negligible" ... "E Catastrophic",
 // columns "1" ... "5") with recorded messages and scripted dialogs.
-struct GridFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
-
-    GridFixture()
-    {
-        session.dataDirectory = dir.filePath("data");
-        session.userName = QStringLiteral("Ann");
-        copyStarterSet(session.dataDirectory);
-    }
-
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
-    }
-
+struct GridFixture : StarterFixture {
     // Writes fields of the first row of a table (a null QVariant stores null).
     void write(DbFile file, const QString &table, const Values &values)
     {

@@ -8,7 +8,7 @@
 #include "recordset.h"
 #include "sections.h"
 #include "session.h"
-#include "starterset.h"
+#include "starterfixture.h"
 #include "viewchecks.h"
 
 #include <QAbstractButton>
@@ -29,30 +29,8 @@ namespace aldmere::test {
 
 // A fresh starter data set with a session over it, recorded messages and
 // scripted dialogs.
-struct ListsFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
-
-    explicit ListsFixture(const QString &level = Session::levelAdministrator())
-    {
-        session.programDirectory = dir.filePath(QStringLiteral("program"));
-        session.dataDirectory = dir.filePath(QStringLiteral("data"));
-        QDir().mkpath(session.programDirectory);
-        copyStarterSet(session.dataDirectory);
-        session.userName = QStringLiteral("Ann");
-        session.userLevel = level;
-    }
-
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
-    }
+struct ListsFixture : StarterFixture {
+    using StarterFixture::StarterFixture;
 
     // Replaces a pick list's rows: values, and for linked lists the value each belongs to.
     void setList(const QString &table, const QStringList &values, const QStringList &descriptions = {})
@@ -111,9 +89,6 @@ struct ListsFixture {
         return f.open(QIODevice::ReadOnly) ? ConfigFiles::parseItems(QString::fromUtf8(f.readAll())) : QStringList();
     }
 
-    // What the user is told: " " + user name + the program's text.
-    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
-    QString lastMessage() const { return messages.lastText(); }
 };
 
 } // namespace aldmere::test
