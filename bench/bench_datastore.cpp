@@ -70,15 +70,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 
-    int total = 100000;
-    if (qEnvironmentVariableIsSet("ALDMERE_BENCH_ENTRIES"))
-        total = qEnvironmentVariableIntValue("ALDMERE_BENCH_ENTRIES");
-    if (argc > 1)
-        total = QString::fromLocal8Bit(argv[1]).toInt();
-    total = std::max(total, 10);
-    int runs = 7;
-    if (qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS"))
-        runs = std::max(1, qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS"));
+    const int total = entriesWanted(argc, argv);
+    const int runs = runsWanted(7);
 
     QTemporaryDir tmp;
     if (!tmp.isValid())

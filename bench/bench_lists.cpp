@@ -79,9 +79,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietQt);
     QApplication app(argc, argv);
     const int values = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
-    const int runs = qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS")
-                         ? std::max(1, qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS"))
-                         : 15;
+    const int runs = aldmere::bench::runsWanted(15);
 
     QTemporaryDir dir;
     RecordingMessenger messages;

@@ -42,6 +42,22 @@ QString formatTime(double seconds)
     std::exit(0); // a report, never a failing check
 }
 
+int entriesWanted(int argc, char **argv)
+{
+    int total = 100000;
+    if (qEnvironmentVariableIsSet("ALDMERE_BENCH_ENTRIES"))
+        total = qEnvironmentVariableIntValue("ALDMERE_BENCH_ENTRIES");
+    if (argc > 1)
+        total = QString::fromLocal8Bit(argv[1]).toInt();
+    return std::max(total, 10);
+}
+
+int runsWanted(int fallback)
+{
+    return qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS"))
+                                                           : fallback;
+}
+
 namespace {
 
 // Deterministic, so every run fills the same files.

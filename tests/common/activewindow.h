@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -8,9 +9,37 @@
 
 namespace aldmere::test {
 
+// A desktop's key scheme gives a line edit Ctrl+E (end of line), Ctrl+K,
+// Ctrl+U and more as editing keys; the offscreen platform has no such scheme.
+// This makes a box claim every Ctrl+letter key the way such a line edit does.
+class ClaimsEditingKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::ControlModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+inline void claimEditingKeys(QWidget *box)
+{
+    if (!box->findChild<ClaimsEditingKeys *>(QString(), Qt::FindDirectChildrenOnly))
+        box->installEventFilter(new ClaimsEditingKeys(box));
+}
+
 // Shows the box's window as the active one, with the tab that holds the box
 // in front, and puts the focus in the box, so keys sent to it travel as a
-// user's would (menu shortcuts included).
+// user's would (menu shortcuts included). The box claims the editing keys a
+// desktop gives it.
 inline bool focusInActiveWindow(QWidget *box)
 {
     QWidget *window = box->window();
@@ -24,6 +53,7 @@ inline bool focusInActiveWindow(QWidget *box)
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         return false;
+    claimEditingKeys(box);
     box->setFocus(Qt::OtherFocusReason);
     return box->hasFocus();
 }

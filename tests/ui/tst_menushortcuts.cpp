@@ -1,5 +1,6 @@
 // Menu keys win over the box that has the focus; the box keeps its own keys.
 
+#include "activewindow.h"
 #include "menushortcuts.h"
 
 #include <QAction>
@@ -115,10 +116,8 @@ void MenuShortcutsTest::menuKeysRunTheirItem()
 {
     QFETCH(QString, box);
     Window w;
-    QVERIFY(showActive(w.dialog));
     QWidget *focus = w.box(box);
-    focus->setFocus();
-    QVERIFY(focus->hasFocus());
+    QVERIFY(test::focusInActiveWindow(focus)); // the box claims Ctrl+E, Ctrl+K as a desktop's line edit does
     QSignalSpy closed(w.close, &QAction::triggered);
     QSignalSpy added(w.add, &QAction::triggered);
     QSignalSpy nested(w.nested, &QAction::triggered);
@@ -169,12 +168,11 @@ void MenuShortcutsTest::onlyTheActiveWindowsMenu()
     auto *box = new QLineEdit("abc def", &other);
     QVERIFY(showActive(other));
     box->setFocus();
-    QSignalSpy closed(withMenu.close, &QAction::triggered);
-    QTest::keyClick(box, Qt::Key_Home);
-    QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
-    QTest::keyClicks(box, "!");
-    QCOMPARE(closed.count(), 0);
-    QCOMPARE(box->text(), "abc def!"); // Ctrl+E moved to the end of the line
+    QSignalSpy added(withMenu.add, &QAction::triggered);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "x");
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(box->text(), "x"); // Ctrl+A selected all
 }
 
 QObject *newMenuShortcutsTest()
