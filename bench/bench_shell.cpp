@@ -273,7 +273,7 @@ int main(int argc, char **argv)
             for (const bool next : {false, true}) {
                 goToPosition(Section::Human, human.entries().count() / 3 + r * 7 + (next ? 3 : 0));
                 // A real change of the surname moves the entry to another place.
-                panel.binder().setText(QStringLiteral("LastName"), QLatin1String(kSurnames[(r * 2 + next) % 40]));
+                panel.binder().setText(QStringLiteral("LastName"), surname(r * 2 + next));
                 session.nameChanged = true;
                 QElapsedTimer t;
                 t.start();

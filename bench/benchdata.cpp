@@ -334,6 +334,12 @@ RowMaker eventRows(const QSqlDatabase &conn, std::vector<std::unique_ptr<Inserte
 
 } // namespace
 
+QString surname(int index)
+{
+    const int n = int(std::size(kSurnames));
+    return QString::fromLatin1(kSurnames[((index % n) + n) % n]);
+}
+
 qint64 fill(Database &db, Section section, int total)
 {
     const SectionInfo &info = sectionInfo(section);

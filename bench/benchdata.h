@@ -25,6 +25,9 @@ int entriesWanted(int argc, char **argv);
 // Timed runs per figure: ALDMERE_BENCH_RUNS, else `fallback`.
 int runsWanted(int fallback);
 
+// One of the surnames the filler gives people, by index (cycling).
+QString surname(int index);
+
 // Tops the section's file up to `total` entries, each with its one-to-one
 // rows, with plain inserts in one transaction; the same data on every run.
 // Gives the number of entries the file then holds.
