@@ -11,7 +11,8 @@ namespace aldmere::test {
 
 // A desktop's key scheme gives a line edit Ctrl+E (end of line), Ctrl+K,
 // Ctrl+U and more as editing keys; the offscreen platform has no such scheme.
-// This makes a box claim every Ctrl+letter key the way such a line edit does.
+// This makes a box claim and use up those keys as such a line edit does (the
+// keys every platform gives it, Ctrl+A/C/V/X/Z, it keeps as they are).
 class ClaimsEditingKeys : public QObject
 {
 public:
@@ -20,10 +21,12 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::ShortcutOverride)
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() != Qt::ControlModifier || key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        const int k = key->key();
+        if (key->modifiers() != Qt::ControlModifier || k < Qt::Key_A || k > Qt::Key_Z || k == Qt::Key_A
+            || k == Qt::Key_C || k == Qt::Key_V || k == Qt::Key_X || k == Qt::Key_Z)
             return false;
         event->accept();
         return true;
@@ -32,8 +35,10 @@ protected:
 
 inline void claimEditingKeys(QWidget *box)
 {
-    if (!box->findChild<ClaimsEditingKeys *>(QString(), Qt::FindDirectChildrenOnly))
-        box->installEventFilter(new ClaimsEditingKeys(box));
+    if (box->property("claimsEditingKeys").toBool())
+        return;
+    box->setProperty("claimsEditingKeys", true);
+    box->installEventFilter(new ClaimsEditingKeys(box));
 }
 
 // Shows the box's window as the active one, with the tab that holds the box
