@@ -4,6 +4,7 @@
 // Usage: bench_datastore [entries]   (or ALDMERE_BENCH_ENTRIES; default 100000)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
 
+#include "benchdata.h"
 #include "conventions.h"
 #include "criteria.h"
 #include "database.h"
@@ -31,70 +32,9 @@
 #include <vector>
 
 using namespace aldmere;
+using namespace aldmere::bench;
 
 namespace {
-
-// Deterministic, so every run fills the same file.
-class Rng
-{
-public:
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 7;
-        m_state ^= m_state << 17;
-        return std::uint32_t(m_state >> 16);
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-    template <size_t N>
-    QString pick(const char *const (&words)[N]) { return QString::fromLatin1(words[below(int(N))]); }
-
-private:
-    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
-};
-
-const char *const kTypes[] = {"Manual Handling", "Work at Height", "Fire", "Electrical", "Hazardous Substances",
-                              "Display Screen Equipment", "Noise", "Vibration", "Slips and Trips", "Lone Working",
-                              "Machinery", "Workplace Transport", "Confined Space", "Stress", "Pressure Systems"};
-const char *const kActions[] = {"Lifting", "Cleaning", "Inspecting", "Loading", "Cutting", "Welding", "Painting",
-                                "Repairing", "Storing", "Driving", "Sorting", "Servicing", "Moving", "Testing"};
-const char *const kObjects[] = {"pallets", "boilers", "ladders", "forklifts", "chemicals", "cables", "scaffolding",
-                                "conveyors", "gas cylinders", "compressors", "drums", "glass panels", "roof sheets"};
-const char *const kPlaces[] = {"Warehouse Bay", "Main Office Floor", "Loading Dock", "Boiler House", "Workshop",
-                               "Canteen", "Car Park Level", "Laboratory", "Plant Room", "Stores", "Yard Gate"};
-const char *const kEquipment[] = {"pallet truck", "step ladder", "angle grinder", "pressure washer", "hoist",
-                                  "safety harness", "extension lead", "drill", "mobile elevating platform",
-                                  "respirator", "ear defenders", "gloves", "visor", "trolley", "spill kit"};
-const char *const kFirstNames[] = {"Alan", "Beth", "Carys", "Dafydd", "Elin", "Fergus", "Gwen", "Hamish", "Ines",
-                                   "Jonah", "Kirsty", "Lewis", "Morag", "Niall", "Olwen", "Pavel", "Rhian"};
-const char *const kSurnames[] = {"Abbott", "Baird", "Cowan", "Dunmore", "Ellery", "Fairlie", "Gorman", "Hendry",
-                                 "Irvine", "Jardine", "Kerr", "Lindsay", "Munro", "Nairn", "Ogilvie", "Pryce"};
-const char *const kPeriods[] = {"3 Months", "6 Months", "12 Months", "24 Months"};
-
-double nowSeconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) * 1e-9; }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-QString formatTime(double seconds)
-{
-    if (seconds >= 1)
-        return QStringLiteral("%1 s").arg(seconds, 0, 'f', 3);
-    if (seconds >= 1e-3)
-        return QStringLiteral("%1 ms").arg(seconds * 1e3, 0, 'f', 2);
-    return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 2);
-}
-
-[[noreturn]] void die(const QString &why)
-{
-    std::fprintf(stderr, "bench_datastore: %s\n", qPrintable(why));
-    std::fflush(stderr);
-    std::exit(0); // a report, never a failing check
-}
 
 const QStringList &searchedFields()
 {
@@ -104,84 +44,6 @@ const QStringList &searchedFields()
         QStringLiteral("Task_Equipment"), QStringLiteral("Assessed_By"), QStringLiteral("Assessed_Date"),
         QStringLiteral("Assessed_Period"), QStringLiteral("Assessed_Next")};
     return fields;
-}
-
-// Tops Risk.MDB up to `total` entries with plain inserts in one transaction.
-void fill(Database &db, int total)
-{
-    const qint64 have = db.scalar(QStringLiteral("SELECT count(*) FROM Detail")).value_or(0).toLongLong();
-    const qint64 firstId = db.scalar(QStringLiteral("SELECT coalesce(max(ID), 0) + 1 FROM Detail")).value_or(1).toLongLong();
-    const QSqlDatabase conn = db.connection();
-    QSqlQuery detail(conn), hazard(conn), risk(conn), notes(conn);
-    bool ok = detail.prepare(QStringLiteral(
-                  "INSERT INTO Detail (ID, Risk_Reference, Report, Risk_Description, Type, Location_Area, "
-                  "Work_Activity_Operation, Task_Equipment, Assessed_By, Assessed_Date, Assessed_Date_, "
-                  "Assessed_Period, Assessed_Next, Assessed_Next_, Ostrel) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-              && hazard.prepare(QStringLiteral(
-                  "INSERT INTO Hazard (ID, Identification_Risk_Hazard_FM, Equipment_Function) VALUES (?, ?, ?)"))
-              && risk.prepare(QStringLiteral(
-                  "INSERT INTO Risk_Tbl (ID, Authority, Risk_Management, Existing_Controls) VALUES (?, ?, ?, ?)"))
-              && notes.prepare(QStringLiteral(
-                  "INSERT INTO Notes (ID, Notes, Possible_Cause, Priority) VALUES (?, ?, ?, ?)"));
-    if (!ok)
-        die(QStringLiteral("cannot prepare the fill: ") + detail.lastError().text() + hazard.lastError().text()
-            + risk.lastError().text() + notes.lastError().text());
-
-    Rng rng;
-    const QDate base(2015, 1, 1);
-    TransactionGuard transaction(db);
-    for (qint64 id = firstId; id < firstId + (total - have); ++id) {
-        const QString type = rng.pick(kTypes);
-        const QString place = rng.pick(kPlaces) + QLatin1Char(' ') + QString::number(1 + rng.below(40));
-        const QString action = rng.pick(kActions);
-        const QString object = rng.pick(kObjects);
-        const QString equipment = rng.pick(kEquipment) + QStringLiteral(", ") + rng.pick(kEquipment)
-                                  + QStringLiteral(" and ") + rng.pick(kEquipment);
-        const QString assessor = rng.pick(kFirstNames) + QLatin1Char(' ') + rng.pick(kSurnames);
-        const QDate assessed = base.addDays(rng.below(3650));
-        const QString period = rng.pick(kPeriods);
-        const DatePair on = DatePair::fromDate(assessed);
-        const DatePair next = DatePair::fromDate(assessed.addMonths(period.section(QLatin1Char(' '), 0, 0).toInt()));
-
-        const QVariantList row = {
-            id,
-            referenceCode(QLatin1Char('R'), id),
-            QStringLiteral("Review of %1 risks at %2").arg(type.toLower(), place),
-            (action + QLatin1Char(' ') + object + QStringLiteral(" in ") + place).left(45),
-            type,
-            place,
-            QStringLiteral("%1 %2 by hand and with the %3; staff trained, area kept clear while the work goes on.")
-                .arg(action, object, rng.pick(kEquipment)),
-            equipment,
-            assessor,
-            on.display,
-            on.sortable,
-            period,
-            next.display,
-            next.sortable,
-            ostrel::added,
-        };
-        for (int i = 0; i < row.size(); ++i)
-            detail.bindValue(i, row[i]);
-        hazard.bindValue(0, id);
-        hazard.bindValue(1, QStringLiteral("%1 of %2").arg(type, object));
-        hazard.bindValue(2, equipment);
-        risk.bindValue(0, id);
-        risk.bindValue(1, QStringLiteral("Site Manager"));
-        risk.bindValue(2, QStringLiteral("Monitor"));
-        risk.bindValue(3, QStringLiteral("Training, supervision and a written safe system of work."));
-        notes.bindValue(0, id);
-        notes.bindValue(1, QStringLiteral("Reviewed by %1.").arg(assessor));
-        notes.bindValue(2, QStringLiteral("Poor technique or worn %1.").arg(rng.pick(kEquipment)));
-        notes.bindValue(3, QStringLiteral("Medium"));
-        if (!detail.exec() || !hazard.exec() || !risk.exec() || !notes.exec())
-            die(QStringLiteral("fill failed at ID %1: %2 %3 %4 %5")
-                    .arg(QString::number(id), detail.lastError().text(), hazard.lastError().text(), risk.lastError().text(),
-                         notes.lastError().text()));
-    }
-    if (!transaction.commit())
-        die(QStringLiteral("fill commit failed: ") + db.lastError());
 }
 
 Criteria searchCriteria(const QString &text)
@@ -208,15 +70,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 
-    int total = 100000;
-    if (qEnvironmentVariableIsSet("ALDMERE_BENCH_ENTRIES"))
-        total = qEnvironmentVariableIntValue("ALDMERE_BENCH_ENTRIES");
-    if (argc > 1)
-        total = QString::fromLocal8Bit(argv[1]).toInt();
-    total = std::max(total, 10);
-    int runs = 7;
-    if (qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS"))
-        runs = std::max(1, qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS"));
+    const int total = entriesWanted(argc, argv);
+    const int runs = runsWanted(7);
 
     QTemporaryDir tmp;
     if (!tmp.isValid())
@@ -234,7 +89,7 @@ int main(int argc, char **argv)
     if (!db)
         die(QStringLiteral("open Risk: ") + error);
     timer.restart();
-    fill(*db, total);
+    bench::fill(*db, Section::Risk, total);
     const double fillTime = nowSeconds(timer);
     const qint64 entries = db->scalar(QStringLiteral("SELECT count(*) FROM Detail")).value_or(0).toLongLong();
 

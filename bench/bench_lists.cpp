@@ -5,6 +5,7 @@
 // Usage: bench_lists [values]   (default 3000)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 15).
 
+#include "benchdata.h"
 #include "conventions.h"
 #include "datadirectory.h"
 #include "dialoghost.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 using namespace aldmere;
+using aldmere::bench::median;
 
 namespace {
 
@@ -34,13 +36,6 @@ const char *const kWords[] = {"Access",   "Boiler", "Cable",    "Drain",  "Exhau
                               "Isolator", "Jack",   "Kiln",     "Ladder", "Motor",   "Nozzle", "Oven",  "Pump",
                               "Quarry",   "Rail",   "Scaffold", "Tank",   "Valve",   "Winch",  "Yard",  "Zone"};
 const char *const kPrefixes[] = {"b", "bo", "boi", "s", "sc", "scaf", "v", "va", "pump 1", "z", "q", "x"};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 struct Figure {
     double median;
@@ -84,9 +79,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietQt);
     QApplication app(argc, argv);
     const int values = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
-    const int runs = qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS")
-                         ? std::max(1, qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS"))
-                         : 15;
+    const int runs = aldmere::bench::runsWanted(15);
 
     QTemporaryDir dir;
     RecordingMessenger messages;

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "menushortcuts.h"
 #include "messenger.h"
 #include "session.h"
 #include "starterdata.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
+    aldmere::MenuShortcuts::install();
 
     aldmere::DialogMessenger messenger;
     aldmere::ExecDialogHost dialogs;

@@ -4,6 +4,32 @@
 
 namespace aldmere {
 
+namespace {
+
+// Whether empty text passes a comparison with a text value.
+bool emptyTextPasses(CompareOp op, const QString &value)
+{
+    switch (op) {
+    case CompareOp::Equal:
+    case CompareOp::GreaterOrEqual: return value.isEmpty();
+    case CompareOp::Less:
+    case CompareOp::NotEqual: return !value.isEmpty();
+    case CompareOp::Greater: return false;
+    case CompareOp::LessOrEqual: return true;
+    }
+    return false;
+}
+
+// A box left empty may be stored as null; to a user it is empty text all the
+// same, so where empty text passes the term a null field passes it too.
+void appendTerm(SqlFragment &out, const QString &quotedField, const SqlFragment &term, bool emptyPasses)
+{
+    out.sql += emptyPasses ? QStringLiteral("(%1 OR %2 IS NULL)").arg(term.sql, quotedField) : term.sql;
+    out.params += term.params;
+}
+
+} // namespace
+
 struct Criteria::Node {
     enum class Kind { Like, Compare, And, Or } kind;
     QString field;
@@ -85,18 +111,21 @@ void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &
 {
     switch (node.kind) {
     case Node::Kind::Like: {
-        const SqlFragment like = dialect.likeCondition(dialect.quoteIdentifier(node.field), node.pattern);
-        out.sql += like.sql;
-        out.params += like.params;
+        const QString field = dialect.quoteIdentifier(node.field);
+        appendTerm(out, field, dialect.likeCondition(field, node.pattern), node.pattern.matches(QString()));
         break;
     }
     case Node::Kind::Compare: {
         static const char *const ops[] = {"=", "<", ">", "<=", ">=", "<>"};
-        out.sql += dialect.quoteIdentifier(node.field) + QLatin1Char(' ')
-                   + QLatin1String(ops[static_cast<int>(node.op)]) + QLatin1String(" ?");
+        const QString field = dialect.quoteIdentifier(node.field);
+        const bool text = node.value.typeId() == QMetaType::QString;
         // An empty box compares as empty text; a null text would bind as SQL NULL.
-        const bool nullText = node.value.typeId() == QMetaType::QString && node.value.toString().isNull();
-        out.params.append(nullText ? QVariant(QString(QLatin1String(""))) : node.value);
+        const QVariant value = text && node.value.toString().isNull() ? QVariant(QString(QLatin1String("")))
+                                                                      : node.value;
+        const SqlFragment term{field + QLatin1Char(' ') + QLatin1String(ops[static_cast<int>(node.op)])
+                                   + QLatin1String(" ?"),
+                               {value}};
+        appendTerm(out, field, term, text && emptyTextPasses(node.op, value.toString()));
         break;
     }
     case Node::Kind::And:

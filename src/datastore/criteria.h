@@ -22,7 +22,8 @@ enum class CompareOp { Equal, Less, Greater, LessOrEqual, GreaterOrEqual, NotEqu
 
 // A condition on the fields of one table, built rather than concatenated:
 // values always travel as bound parameters, field names are quoted, and Like
-// patterns are translated by the dialect. Text comparisons ignore letter case.
+// patterns are translated by the dialect. Text comparisons ignore letter case,
+// and a null field compares as empty text.
 class Criteria
 {
 public:

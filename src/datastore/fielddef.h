@@ -5,7 +5,7 @@
 
 namespace aldmere {
 
-// Stored types, as the original file layout knows them.
+// The kinds of field the data files store.
 enum class FieldType {
     Text,    // text of at most `width` characters
     Memo,    // long text; `width` is the most a view accepts

@@ -88,13 +88,11 @@ MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent),
     m_searchView->setCancelCommand([this] { cancelSearch(); });
     m_pages->setCurrentWidget(m_cover);
     setFixedSize(920, 680);
-    qApp->installEventFilter(this);
     updateMenuStates();
 }
 
 MainWindow::~MainWindow()
 {
-    qApp->removeEventFilter(this);
     for (auto &views : m_views)
         views.reset();
     for (EntryController *c : m_controllers) {
@@ -798,27 +796,23 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         const QPoint card(size.width() * 355 / 640, size.height() * 190 / 480);
         m_initials->move(card - QPoint(m_initials->width() / 2, m_initials->height() / 2));
     }
-    // Leaving the cover's initials box opens the binder.
-    if (watched == m_initials && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(this, &MainWindow::openBinder, Qt::QueuedConnection);
-    }
-    // The menu keys work whichever box has the focus: a text box must not keep
-    // Ctrl+A (select all) or the like for itself.
-    if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const QKeySequence pressed(key->keyCombination());
-            for (QAction *a : std::as_const(m_actions)) {
-                if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
+    // Leaving the cover's initials box opens the binder. Nothing else on the
+    // cover takes the focus, so Tab and Enter are caught as they are pressed.
+    if (watched == m_initials && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            openBinder();
+            return true;
+        default:
+            break;
         }
     }
+    if (watched == m_initials && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(this, &MainWindow::openBinder, Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);
 }
 

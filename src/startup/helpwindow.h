@@ -10,8 +10,8 @@ namespace aldmere {
 
 class Messenger;
 
-// The help window: the program's help file (HTML, although it keeps the
-// old .hlp name) and a page on using the window itself.
+// The help window: the program's help file (HTML, under the file name the
+// data directory carries, aldmere32.hlp) and a page on using the window itself.
 class HelpWindow : public QWidget
 {
     Q_OBJECT

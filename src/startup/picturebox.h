@@ -11,8 +11,8 @@ class QSvgRenderer;
 namespace aldmere {
 
 // Shows one of a few pictures of the program directory, stretched to fill the
-// box. SVG is drawn through Qt SVG (it stands in for the metafiles Qt cannot
-// read); other formats through Qt's image readers. A picture that is missing
+// box. SVG is drawn through Qt SVG, so a drawn picture stays sharp at any
+// size; other formats through Qt's image readers. A picture that is missing
 // or cannot be read leaves the box empty.
 class PictureBox : public QWidget
 {

@@ -4,6 +4,7 @@
 #include "session.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace aldmere {
@@ -32,6 +33,22 @@ bool DateBox::openCalendar()
     setPair(pair.display, pair.sortable);
     emit dateChanged();
     return true;
+}
+
+void DateBox::keyPressEvent(QKeyEvent *event)
+{
+    // A keyboard user's click: the keys a drop-down opens its list with.
+    Qt::KeyboardModifiers mods = event->modifiers();
+    mods.setFlag(Qt::KeypadModifier, false);
+    const bool opens = (event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
+                       || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)
+                       || (event->key() == Qt::Key_Space && mods == Qt::NoModifier);
+    if (opens) {
+        event->accept();
+        openCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DateBox::mousePressEvent(QMouseEvent *event)

@@ -10,7 +10,8 @@
 #include "recordset.h"
 #include "sections.h"
 #include "session.h"
-#include "starterdata.h"
+#include "starterfixture.h"
+#include "viewchecks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,34 +29,13 @@ namespace aldmere::test {
 
 // A fresh starter data set with the Risk and Event files open, recorded
 // messages and scripted dialogs.
-struct ActionsFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
+struct ActionsFixture : StarterFixture {
     std::unique_ptr<Database> risk;
     std::unique_ptr<Database> event;
 
     explicit ActionsFixture(const QString &level = Session::levelAdministrator())
+        : StarterFixture(level), risk(open(DbFile::Risk)), event(open(DbFile::Event))
     {
-        session.programDirectory = dir.filePath(QStringLiteral("program"));
-        session.dataDirectory = dir.filePath(QStringLiteral("data"));
-        QString error;
-        if (!StarterData::create(session.dataDirectory, &error))
-            qFatal("starter data: %s", qPrintable(error));
-        session.userName = QStringLiteral("Ann");
-        session.userLevel = level;
-        risk = open(DbFile::Risk);
-        event = open(DbFile::Event);
-    }
-
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
     }
 
     // The ID of the section's first entry (the starter data holds one).
@@ -97,8 +77,6 @@ struct ActionsFixture {
         return db.count(QStringLiteral("Action"), Criteria::equals(QStringLiteral("ID"), id)).value_or(-1);
     }
 
-    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
-    QString lastMessage() const { return messages.lastText(); }
 };
 
 inline void setDate(FieldBinder &binder, const QString &field, const QDate &date)
@@ -116,45 +94,6 @@ inline void fillRequired(ActionEditor &editor, const QString &title = QStringLit
     editor.setText(QStringLiteral("Action_Title"), title);
     editor.setText(QStringLiteral("Action_Required"), QStringLiteral("Guard the press"));
     setDate(editor.binder(), QStringLiteral("Action_Raised_Date"), QDate(1996, 12, 1));
-}
-
-inline bool insideComboBox(const QWidget *w)
-{
-    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (qobject_cast<const QComboBox *>(p))
-            return true;
-    }
-    return false;
-}
-
-// Boxes and buttons that carry no accessible name: a screen reader could not name them.
-inline QStringList unnamedControls(const QWidget &view)
-{
-    QStringList out;
-    const QList<QWidget *> widgets = view.findChildren<QWidget *>();
-    for (QWidget *w : widgets) {
-        // Qt's own parts (a view's header, a drop-down's edit and popup) are named by their owners.
-        if (qobject_cast<QHeaderView *>(w) || w->objectName().startsWith(QLatin1String("qt_")) || insideComboBox(w))
-            continue;
-        const bool control = qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
-                             qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractItemView *>(w);
-        if (control && w->accessibleName().isEmpty())
-            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
-    }
-    return out;
-}
-
-// A scripted step that runs against the open view of the expected type.
-template <typename View> ScriptedDialogHost::Step onView(std::function<int(View &)> step)
-{
-    return [step](QDialog &dialog) {
-        auto *view = qobject_cast<View *>(&dialog);
-        if (!view) {
-            qWarning("unexpected view %s", dialog.metaObject()->className());
-            return int(QDialog::Rejected);
-        }
-        return step(*view);
-    };
 }
 
 } // namespace aldmere::test

@@ -1,3 +1,5 @@
+#include "menushortcuts.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -11,6 +13,7 @@ QObject *newFmeaViewTest();
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    aldmere::MenuShortcuts::install();
     std::vector<std::unique_ptr<QObject>> tests;
     tests.emplace_back(newActionEditorTest());
     tests.emplace_back(newActionListTest());

@@ -2,6 +2,7 @@
 
 #include "actionlist.h"
 #include "actionsfixture.h"
+#include "activewindow.h"
 #include "viewlayout.h"
 #include "fmeaview.h"
 
@@ -46,6 +47,7 @@ private slots:
     void peopleButtonsUseTheirOwnKeys();
     void everyControlIsNamed();
     void usesTheWindowsWidth();
+    void ctrlEClosesFromATextBox();
 };
 
 void FmeaViewTest::loadFillsTheViewAndTheList()
@@ -176,6 +178,20 @@ void FmeaViewTest::usesTheWindowsWidth()
     QCOMPARE(narrowMultiLineBoxes(view), QStringList());
     // The action list grows with the window too.
     QVERIFY(view.actions().width() * 2 > view.width());
+}
+
+void FmeaViewTest::ctrlEClosesFromATextBox()
+{
+    ActionsFixture f;
+    const qint64 id = f.entryId(Section::Risk);
+    FmeaView view(f.session, *f.risk, id, "R000000000001");
+    QVERIFY(view.load(nullptr));
+    QVERIFY(focusInActiveWindow(view.binder().widget("Notes")));
+    QTest::keyClicks(QApplication::focusWidget(), "typed");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!view.isVisible());
+    QVERIFY(!view.isOpenOnRows());
+    QCOMPARE(storedNote(*f.risk, id, "Notes"), "typed");
 }
 
 QObject *newFmeaViewTest()

@@ -21,7 +21,7 @@ private slots:
     void matching();
     void literalTextSurvivesTheNotation_data();
     void literalTextSurvivesTheNotation();
-    void nullNeverMatches();
+    void nullMatchesAsEmptyText();
 };
 
 void LikePatternsTest::matching_data()
@@ -108,14 +108,14 @@ void LikePatternsTest::literalTextSurvivesTheNotation()
     QVERIFY(JetPattern::parse(literal.toJetText()).matches(text));
 }
 
-void LikePatternsTest::nullNeverMatches()
+void LikePatternsTest::nullMatchesAsEmptyText()
 {
     test::ScratchDatabase scratch(DbFile::Risk);
     Recordset rs(*scratch.db);
     QVERIFY(rs.openForAdding("Detail"));
     QVERIFY(rs.addNew());
-    QVERIFY(rs.update()); // every text field null
-    QCOMPARE(*scratch.db->count("Detail", Criteria::like("Report", JetPattern::anyRun())), 0);
+    QVERIFY(rs.update()); // every text field null: an empty box to the user
+    QCOMPARE(*scratch.db->count("Detail", Criteria::like("Report", JetPattern::anyRun())), 1);
     QCOMPARE(*scratch.db->count("Detail", Criteria::like("Report", JetPattern::parse("#*"))), 0);
 }
 

@@ -48,6 +48,8 @@ private slots:
     void addedRowStaysLastUntilReopened();
     void deleteLeavesTheSetAndCountersAreNotReused();
     void fieldsByAnyCaseAndNullAsEmptyText();
+    void nullAndEmptyTextAreOneToTheUser_data();
+    void nullAndEmptyTextAreOneToTheUser();
     void nestedRollbackUndoesEveryRow();
     void addEntryIsAllOrNothing();
     void seesChangesOfAnotherConnection();
@@ -215,6 +217,66 @@ void RecordsetTest::fieldsByAnyCaseAndNullAsEmptyText()
     QVERIFY(!rs.lastError().isEmpty());
     // Empty boxes are stored as empty text, not null.
     QCOMPARE(*s.db->count("Details", Criteria::equals("Job_Number", "")), 1);
+}
+
+void RecordsetTest::nullAndEmptyTextAreOneToTheUser_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("found");
+    const QStringList blank{"R1", "R2", "R3", "R4"};
+    QTest::newRow("= empty") << "=" << "" << blank;
+    QTest::newRow("<> a text") << "<>" << "Site visit" << blank;
+    QTest::newRow("<> empty") << "<>" << "" << QStringList{"R5"};
+    QTest::newRow("< a text") << "<" << "S" << blank;
+    QTest::newRow("<= empty") << "<=" << "" << blank;
+    QTest::newRow("> empty") << ">" << "" << QStringList{"R5"};
+    QTest::newRow(">= empty") << ">=" << "" << QStringList{"R1", "R2", "R3", "R4", "R5"};
+    // For Like the value is a pattern.
+    QTest::newRow("Like anything") << "Like" << "*" << QStringList{"R1", "R2", "R3", "R4", "R5"};
+    QTest::newRow("Like a word") << "Like" << "*visit*" << QStringList{"R5"};
+    QTest::newRow("Like one character or more") << "Like" << "?*" << QStringList{"R5"};
+}
+
+// A box left empty may stay null in the file: counts and finds take it as empty text.
+void RecordsetTest::nullAndEmptyTextAreOneToTheUser()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(QStringList, found);
+    test::ScratchDatabase s(DbFile::Risk);
+    {
+        Recordset rs(*s.db);
+        QVERIFY(rs.openForAdding("Detail"));
+        const QList<QPair<QString, QVariant>> rows{{"R1", QVariant()},
+                                                   {"R2", QString("")},
+                                                   {"R3", QVariant()},
+                                                   {"R4", QString("")},
+                                                   {"R5", QString("Site visit")}};
+        for (const auto &[reference, report] : rows) {
+            QVERIFY(rs.addNew());
+            QVERIFY(rs.setValue("Risk_Reference", reference));
+            if (!report.isNull())
+                QVERIFY(rs.setValue("Report", report));
+            QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+        }
+    }
+    // Two are stored null, two as empty text.
+    QCOMPARE(s.db->scalar("SELECT count(*) FROM Detail WHERE Report IS NULL").value_or(-1).toInt(), 2);
+    QCOMPARE(s.db->scalar("SELECT count(*) FROM Detail WHERE Report = ''").value_or(-1).toInt(), 2);
+    const QMap<QString, CompareOp> ops{{"=", CompareOp::Equal},        {"<>", CompareOp::NotEqual},
+                                       {"<", CompareOp::Less},         {"<=", CompareOp::LessOrEqual},
+                                       {">", CompareOp::Greater},      {">=", CompareOp::GreaterOrEqual}};
+    const Criteria where = op == "Like" ? Criteria::like("Report", JetPattern::parse(value))
+                                        : Criteria::compare("Report", ops.value(op), value);
+    QCOMPARE(*s.db->count("Detail", where), qint64(found.size()));
+
+    Recordset rs(*s.db);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QStringList visited;
+    for (bool ok = rs.findFirst(where); ok && !rs.noMatch(); ok = rs.findNext(where))
+        visited << rs.text("Risk_Reference");
+    QCOMPARE(visited, found);
 }
 
 void RecordsetTest::nestedRollbackUndoesEveryRow()

@@ -4,10 +4,8 @@
 #include "griddefinition.h"
 #include "recordset.h"
 #include "session.h"
-#include "starterdata.h"
+#include "starterfixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,49 +15,9 @@ namespace aldmere::test {
 
 using Values = QList<QPair<QString, QVariant>>;
 
-// A fresh starter data set (5 by 5 grids: rows "A Negligible" ... "E Catastrophic",
+// A copy of the starter data set (5 by 5 grids: rows "A Negligible" ... "E Catastrophic",
 // columns "1" ... "5") with recorded messages and scripted dialogs.
-struct GridFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
-
-    GridFixture()
-    {
-        session.dataDirectory = dir.filePath("data");
-        session.userName = QStringLiteral("Ann");
-        // A copy of one pristine starter set: each test still has files of its own.
-        const QDir pristine(pristineData());
-        QDir().mkpath(session.dataDirectory);
-        for (const QString &name : pristine.entryList(QDir::Files)) {
-            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
-    }
-
-    static QString pristineData()
-    {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString data = dir.filePath("data");
-            QString error;
-            if (!StarterData::create(data, &error))
-                qFatal("starter data: %s", qPrintable(error));
-            return data;
-        }();
-        return path;
-    }
-
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
-    }
-
+struct GridFixture : StarterFixture {
     // Writes fields of the first row of a table (a null QVariant stores null).
     void write(DbFile file, const QString &table, const Values &values)
     {

@@ -1,3 +1,5 @@
+#include "menushortcuts.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -12,6 +14,7 @@ QObject *newListEditorTest();
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    aldmere::MenuShortcuts::install();
     std::vector<std::unique_ptr<QObject>> tests;
     tests.emplace_back(newListCallsTest());
     tests.emplace_back(newListPickerTest());

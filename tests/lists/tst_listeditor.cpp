@@ -1,5 +1,6 @@
 // The list editor: limits, linked lists, moving, writing, adding and deleting.
 
+#include "activewindow.h"
 #include "choicelistview.h"
 #include "limitedtextedit.h"
 #include "linklist.h"
@@ -49,6 +50,7 @@ private slots:
     void editsAreWrittenWhenTheRowChangesOrTheEditorCloses_data();
     void editsAreWrittenWhenTheRowChangesOrTheEditorCloses();
     void addedRowIsWrittenAtOnce();
+    void menuKeysWorkInTheDataBox();
     void addingStopsAtTheMaximum_data();
     void addingStopsAtTheMaximum();
     void deletingFollowsTheLevelAndAsks_data();
@@ -249,6 +251,22 @@ void ListEditorTest::addedRowIsWrittenAtOnce()
     // Left empty, it is still a row of the list, marked as added.
     QCOMPARE(f.stored(QStringLiteral("Building")), (QStringList{"", "Main"}));
     QCOMPARE(f.ostrelOf(QStringLiteral("Building"), QString()), "Add");
+}
+
+void ListEditorTest::menuKeysWorkInTheDataBox()
+{
+    ListsFixture f;
+    f.setList(QStringLiteral("Building"), {"Main"});
+    EditorRig editor(f, QStringLiteral("EDetail.Building"));
+    QLineEdit *data = editor->dataBox();
+    QVERIFY(focusInActiveWindow(data));
+    QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier); // adds a row, rather than selecting the text
+    QCOMPARE(editor->rowCount(), 2);
+    QCOMPARE(data->text(), "");
+    QTest::keyClicks(QApplication::focusWidget(), "Annex");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier); // closes and writes
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(f.stored(QStringLiteral("Building")), (QStringList{"Annex", "Main"}));
 }
 
 void ListEditorTest::addingStopsAtTheMaximum_data()

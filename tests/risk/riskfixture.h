@@ -6,7 +6,7 @@
 #include "riskviews.h"
 #include "sections.h"
 #include "session.h"
-#include "starterdata.h"
+#include "starterset.h"
 #include "studyclipboard.h"
 
 #include <QDir>
@@ -42,12 +42,7 @@ struct RiskFixture {
         session.dataDirectory = dir.filePath("data");
         session.userName = QStringLiteral("Ann");
         QDir().mkpath(session.programDirectory);
-        const QDir pristine(pristineData());
-        QDir().mkpath(session.dataDirectory);
-        for (const QString &name : pristine.entryList(QDir::Files)) {
-            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
+        copyStarterSet(session.dataDirectory);
         riskDb = open(DbFile::Risk);
         Recordset entries(*riskDb);
         if (!openEntries(entries, Section::Risk) || !entries.hasCurrent())
@@ -66,18 +61,7 @@ struct RiskFixture {
         });
     }
 
-    static QString pristineData()
-    {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString data = dir.filePath("data");
-            QString error;
-            if (!StarterData::create(data, &error))
-                qFatal("starter data: %s", qPrintable(error));
-            return data;
-        }();
-        return path;
-    }
+    static QString pristineData() { return pristineStarterSet(); }
 
     std::unique_ptr<Database> open(DbFile file)
     {

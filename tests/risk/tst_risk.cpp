@@ -10,6 +10,8 @@
 #include "ratinggrid.h"
 #include "riskassessmentview.h"
 #include "riskfixture.h"
+#include "activewindow.h"
+#include "menushortcuts.h"
 #include "togglebox.h"
 #include "viewlayout.h"
 
@@ -82,6 +84,7 @@ class TestRisk : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { MenuShortcuts::install(); }
     void gridRatesThroughTheView();
     void closingWritesTheGovernedFieldsOnlyWhenFlagged_data();
     void closingWritesTheGovernedFieldsOnlyWhenFlagged();
@@ -616,16 +619,8 @@ void TestRisk::ctrlEClosesFromATextBox()
     bool closed = false;
     f.dialogs.then([&](QDialog &d) {
         auto &v = static_cast<DetailView &>(d);
-        v.show();
-        v.activateWindow();
-        if (!QTest::qWaitForWindowActive(&v))
+        if (!focusInActiveWindow(v.box(field)))
             return int(QDialog::Rejected);
-        QWidget *box = v.box(field);
-        for (int i = 0; i < v.tabs()->count(); ++i) {
-            if (v.tabs()->widget(i)->isAncestorOf(box))
-                v.tabs()->setCurrentIndex(i);
-        }
-        box->setFocus();
         QTest::keyClicks(QApplication::focusWidget(), "E1");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         closed = !v.isVisible();

@@ -7,7 +7,7 @@
 #include "recordset.h"
 #include "sectionpanel.h"
 #include "session.h"
-#include "starterdata.h"
+#include "starterfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,28 +19,18 @@ namespace aldmere::test {
 
 // A main window over a fresh starter data set, with recorded messages and
 // scripted dialogs. The binder is opened unless asked not to.
-struct ShellFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
+struct ShellFixture : StarterFixture {
     std::unique_ptr<MainWindow> window;
 
     explicit ShellFixture(bool openBinder = true, const QString &level = Session::levelAdministrator())
+        : StarterFixture(level)
     {
-        session.programDirectory = dir.filePath("program");
-        session.dataDirectory = dir.filePath("data");
-        QDir().mkpath(session.programDirectory);
         QFile titles(QDir(session.programDirectory).filePath("Titles.dat"));
         if (titles.open(QIODevice::WriteOnly))
             titles.write("\"Mr\"\n\"Mrs\"\n\"\"\n\"Dr\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n");
         titles.close();
-        QString error;
-        if (!StarterData::create(session.dataDirectory, &error))
-            qFatal("starter data: %s", qPrintable(error));
-        session.userName = QStringLiteral("Ann");
-        session.userLevel = level;
         window = std::make_unique<MainWindow>(session);
+        QString error;
         if (!window->openDatabases(&error))
             qFatal("open databases: %s", qPrintable(error));
         if (openBinder)
@@ -52,15 +42,6 @@ struct ShellFixture {
     Recordset &entries(Section s) { return controller(s).entries(); }
     QString shown(Section s, const QString &field) { return panel(s).binder().text(field); }
 
-    // A second handle on a file of the data set, to look at what was written.
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qWarning("%s", qPrintable(error));
-        return db;
-    }
     QString stored(DbFile file, const QString &table, const QString &field, const QString &reference,
                    const QString &referenceField)
     {
@@ -69,7 +50,6 @@ struct ShellFixture {
         rs.open(table, Criteria::equals(referenceField, reference));
         return rs.text(field);
     }
-    QString lastMessage() const { return messages.lastText(); }
 };
 
 } // namespace aldmere::test

@@ -1,5 +1,6 @@
 // The main window: cover and binder, menus by state, sections, boxes, keys, closing.
 
+#include "activewindow.h"
 #include "calendarview.h"
 #include "datebox.h"
 #include "fieldbinder.h"
@@ -26,6 +27,8 @@ class MainWindowTest : public QObject
 private slots:
     void menusFollowTheBinderState();
     void coverShowsInitialsAndCaptions();
+    void leavingTheInitialsOpensTheBinder_data();
+    void leavingTheInitialsOpensTheBinder();
     void switchingSectionSavesAndLaysOutTabs();
     void protectedReferenceRefusesAndMovesOn();
     void menuKeysWorkInsideTextBoxes();
@@ -66,6 +69,29 @@ void MainWindowTest::coverShowsInitialsAndCaptions()
     // Each section starts on its last entry.
     QCOMPARE(f.shown(Section::Risk, "Risk_Reference"), "R000000000001");
     QCOMPARE(f.window->windowTitle(), "Risk Assessment");
+}
+
+void MainWindowTest::leavingTheInitialsOpensTheBinder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << true;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("a letter") << int(Qt::Key_K) << false;
+}
+
+void MainWindowTest::leavingTheInitialsOpensTheBinder()
+{
+    QFETCH(int, key);
+    QFETCH(bool, opens);
+    test::ShellFixture f(false);
+    QLineEdit *initials = f.window->coverInitials();
+    QVERIFY(test::focusInActiveWindow(initials));
+    QTest::keyClick(initials, Qt::Key(key));
+    QCOMPARE(f.window->isBinderOpen(), opens);
+    QCOMPARE(f.window->action("actionOpen")->isEnabled(), !opens);
 }
 
 void MainWindowTest::switchingSectionSavesAndLaysOutTabs()

@@ -1,5 +1,6 @@
 // Find, search forward and backward, goto and the letter index.
 
+#include "activewindow.h"
 #include "gotoview.h"
 #include "searchview.h"
 #include "shellfixture.h"
@@ -43,6 +44,7 @@ class SearchTest : public QObject
 private slots:
     void findsThenSearchesOnAndBack();
     void emptyAndUnmatchedTexts();
+    void closeKeyWorksInTheFindBox();
     void typedTextIsMatchedAsItself_data();
     void typedTextIsMatchedAsItself();
     void findsAHumanByName();
@@ -81,6 +83,29 @@ void SearchTest::emptyAndUnmatchedTexts()
     QCOMPARE(f.lastMessage(), " Ann - Employee entry not found with [ nowhere ]");
     QVERIFY(!f.window->action("actionSearchForward")->isEnabled());
     QCOMPARE(f.window->searchView().text(), "nowhere"); // the view keeps its text
+}
+
+void SearchTest::closeKeyWorksInTheFindBox()
+{
+    test::ShellFixture f;
+    f.window->show();
+    bool shownWhileTyping = false;
+    f.dialogs.then([&f, &shownWhileTyping](QDialog &d) {
+        QLineEdit *box = f.window->searchView().findBox();
+        if (!test::focusInActiveWindow(box))
+            return int(QDialog::Accepted);
+        QTest::keyClicks(box, "lad");
+        shownWhileTyping = d.isVisible();
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier); // File > Cancel, not the end of the line
+        return d.isVisible() ? int(QDialog::Accepted) : d.result();
+    });
+    f.window->searchOptions();
+    QVERIFY(f.dialogs.allStepsUsed());
+    QVERIFY(shownWhileTyping);
+    QVERIFY(!f.window->searchView().isVisible());
+    QCOMPARE(f.window->searchView().result(), int(QDialog::Rejected));
+    QCOMPARE(f.window->searchView().text(), "lad");
+    QVERIFY(!f.window->action("actionSearchForward")->isEnabled());
 }
 
 void SearchTest::typedTextIsMatchedAsItself_data()

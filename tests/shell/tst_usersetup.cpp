@@ -1,6 +1,7 @@
 // User Setup: organisation rows, captions, titles, data directory, password
 // flag, the user list, and the access levels.
 
+#include "activewindow.h"
 #include "configfiles.h"
 #include "viewlayout.h"
 #include "fixedlistbox.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace aldmere;
@@ -57,10 +59,13 @@ private slots:
     void levels();
     void userSetupIsForTheAdministrator();
     void closingWritesRowsFilesAndCaptionsAtOnce();
+    void closeKeyWorksInEveryBox_data();
+    void closeKeyWorksInEveryBox();
     void changedDataDirectoryEndsTheProgram();
     void directoryWithoutFilesNeedsConfirmation();
     void titlesRoundTrip();
     void passwordEditorNeedsTheFirstName();
+    void passwordEditorClosesByKeyFromABox();
     void untouchedPasswordsStayAndChangedOnesLogIn();
     void usesTheWindowsWidth();
 };
@@ -130,6 +135,42 @@ void UserSetupTest::closingWritesRowsFilesAndCaptionsAtOnce()
     QVERIFY(f.messages.lastText().contains("No Further Human Entries"));
 }
 
+void UserSetupTest::closeKeyWorksInEveryBox_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("line box") << "User" << "User_Name";
+    QTest::newRow("multi-line box") << "User" << "Notes";
+    QTest::newRow("address line box") << "Addresses" << "Fire_Authority_Officer";
+}
+
+void UserSetupTest::closeKeyWorksInEveryBox()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    test::ShellFixture f;
+    writeConfig(f);
+    f.window->show();
+    bool typed = false;
+    userSetup(f, [&](UserInfoView &view) {
+        FieldBinder &binder = table == "User" ? view.userBinder() : view.addressBinder();
+        QWidget *box = binder.widget(field);
+        QVERIFY(box);
+        binder.setText(field, "");
+        QVERIFY(test::focusInActiveWindow(box));
+        QTest::keyClicks(box, "Kept");
+        typed = binder.text(field) == "Kept";
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier); // File > Close, not the end of the line
+        QVERIFY(!view.isVisible());
+    });
+    QVERIFY(typed);
+    QCOMPARE(f.dialogs.opened(), 1);
+    auto db = f.open(DbFile::User);
+    Recordset rs(*db);
+    QVERIFY(rs.open(table));
+    QCOMPARE(rs.text(field), "Kept");
+}
+
 void UserSetupTest::changedDataDirectoryEndsTheProgram()
 {
     test::ShellFixture f;
@@ -197,6 +238,25 @@ void UserSetupTest::passwordEditorNeedsTheFirstName()
     QVERIFY(!editor.closeEditor());
     QCOMPARE(f.messages.lastText(), " Ann - A name is required on entry number 01");
     QCOMPARE(f.messages.shown().back().title, "Tenmoor Plan Information Manager");
+}
+
+void UserSetupTest::passwordEditorClosesByKeyFromABox()
+{
+    test::ShellFixture f;
+    PasswordEditor editor(f.session);
+    QVERIFY(editor.load());
+    QVERIFY(test::focusInActiveWindow(editor.nameBox(1)));
+    QTest::keyClicks(editor.nameBox(1), "Bob");
+    QVERIFY(test::focusInActiveWindow(editor.passwordBox(1)));
+    QTest::keyClicks(editor.passwordBox(1), "Pw7");
+    QTest::keyClick(editor.passwordBox(1), Qt::Key_E, Qt::ControlModifier); // File > Close writes the rows
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    auto db = f.open(DbFile::User);
+    Recordset rs(*db);
+    rs.open("Passwords", Criteria::equals("ID", 2));
+    QCOMPARE(rs.text("User_Name"), "Bob");
+    QVERIFY(PasswordHash::verify(rs.text("User_Password"), "Pw7"));
 }
 
 void UserSetupTest::untouchedPasswordsStayAndChangedOnesLogIn()

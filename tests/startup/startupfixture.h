@@ -3,7 +3,7 @@
 #include "datadirectory.h"
 #include "passwordhash.h"
 #include "recordset.h"
-#include "starterdata.h"
+#include "starterset.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +34,7 @@ inline QByteArray svgPicture(const char *colour)
            colour + "\"/></svg>";
 }
 
-inline void makeStarterData(const QString &dir)
-{
-    QString error;
-    if (!StarterData::create(dir, &error))
-        qFatal("cannot create starter data: %s", qPrintable(error));
-}
+inline void makeStarterData(const QString &dir) { copyStarterSet(dir); }
 
 // Sets row `id` of Passwords; the password is stored as the program stores it
 // unless `inClear` asks for the bare text.

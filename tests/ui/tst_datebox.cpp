@@ -51,6 +51,8 @@ private slots:
     void calendarFillsTheBox();
     void boxWithoutCompanionNeverGetsOne();
     void leftClickOpensTheCalendarForThisBox();
+    void keysOpenTheCalendar_data();
+    void keysOpenTheCalendar();
     void keysChangeNothing_data();
     void keysChangeNothing();
     void otherButtons_data();
@@ -129,6 +131,43 @@ void DateBoxTest::leftClickOpensTheCalendarForThisBox()
     QCOMPARE(keyWhileOpen, "Meeting_Date");
     QCOMPARE(box.display(), "05,Mar,2001");
     QCOMPARE(box.companion(), "2001,03,05");
+    QVERIFY(f.messenger.shown().empty());
+}
+
+void DateBoxTest::keysOpenTheCalendar_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Down alone") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+}
+
+void DateBoxTest::keysOpenTheCalendar()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
+    Fixture f;
+    QString keyWhileOpen;
+    f.dialogs.then([&f, &keyWhileOpen](QDialog &dialog) {
+        keyWhileOpen = f.session.calendarCallerKey;
+        return pick(QDate(2001, 3, 5))(dialog);
+    });
+    DateBox box(f.session, "Meeting_Date", true);
+    box.setPair("14,Jul,1998", "1998,07,14");
+    QSignalSpy changed(&box, &DateBox::dateChanged);
+    QTest::keyClick(&box, Qt::Key(key), modifiers);
+    QCOMPARE(f.dialogs.opened(), opens ? 1 : 0);
+    QCOMPARE(box.display(), opens ? "05,Mar,2001" : "14,Jul,1998");
+    QCOMPARE(box.companion(), opens ? "2001,03,05" : "1998,07,14");
+    QCOMPARE(changed.count(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(keyWhileOpen, "Meeting_Date");
     QVERIFY(f.messenger.shown().empty());
 }
 

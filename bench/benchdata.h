@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sections.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <vector>
+
+namespace aldmere {
+
+class Database;
+
+namespace bench {
+
+// Timing and reporting helpers of the benchmarks.
+double nowSeconds(const QElapsedTimer &t);
+double median(std::vector<double> v);
+QString formatTime(double seconds);
+// Says why the benchmark cannot go on and ends it: a report, never a failing check.
+[[noreturn]] void die(const QString &why);
+
+// Entries per section: the first argument, else ALDMERE_BENCH_ENTRIES, else 100000; at least 10.
+int entriesWanted(int argc, char **argv);
+// Timed runs per figure: ALDMERE_BENCH_RUNS, else `fallback`.
+int runsWanted(int fallback);
+
+// One of the surnames the filler gives people, by index (cycling).
+QString surname(int index);
+
+// Tops the section's file up to `total` entries, each with its one-to-one
+// rows, with plain inserts in one transaction; the same data on every run.
+// Gives the number of entries the file then holds.
+qint64 fill(Database &db, Section section, int total);
+
+} // namespace bench
+} // namespace aldmere
