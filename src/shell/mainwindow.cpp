@@ -3,6 +3,7 @@
 
 #include "aboutview.h"
 #include "conventions.h"
+#include "coshhviews.h"
 #include "configfiles.h"
 #include "criteria.h"
 #include "database.h"
@@ -18,6 +19,7 @@
 #include "helpwindow.h"
 #include "paneldef.h"
 #include "progressgauge.h"
+#include "objectviews.h"
 #include "recordset.h"
 #include "riskviews.h"
 #include "studyclipboard.h"
@@ -528,6 +530,8 @@ void MainWindow::makeSectionViews()
         this);
     risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
     m_views[indexOf(Section::Risk)] = std::move(risk);
+    m_views[indexOf(Section::COSHH)] = std::make_unique<CoshhViews>(m_session, *m_dbs[indexOf(Section::COSHH)], this);
+    addObjectViews();
 
     for (Section s : kSections) {
         SectionViews *views = m_views[indexOf(s)].get();
@@ -545,6 +549,14 @@ void MainWindow::makeSectionViews()
             connect(b, &QPushButton::clicked, this, [this, s, caption] { openSectionView(s, caption); });
         }
     }
+}
+
+void MainWindow::addObjectViews()
+{
+    // Every panel has an Object button beside its section's own buttons.
+    for (Section s : kSections)
+        m_views[indexOf(s)] =
+            std::make_unique<ObjectViews>(m_session, *m_dbs[indexOf(s)], s, std::move(m_views[indexOf(s)]), this);
 }
 
 void MainWindow::openSectionView(Section section, const QString &button)
