@@ -17,9 +17,9 @@
 #include "searchfields.h"
 #include "searchview.h"
 #include "helpwindow.h"
+#include "objectviews.h"
 #include "paneldef.h"
 #include "progressgauge.h"
-#include "objectviews.h"
 #include "recordset.h"
 #include "riskviews.h"
 #include "studyclipboard.h"
@@ -531,9 +531,9 @@ void MainWindow::makeSectionViews()
     risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
     m_views[indexOf(Section::Risk)] = std::move(risk);
     m_views[indexOf(Section::COSHH)] = std::make_unique<CoshhViews>(m_session, *m_dbs[indexOf(Section::COSHH)], this);
-    addObjectViews();
 
     for (Section s : kSections) {
+        addObjectView(s);
         SectionViews *views = m_views[indexOf(s)].get();
         if (!views)
             continue;
@@ -551,12 +551,11 @@ void MainWindow::makeSectionViews()
     }
 }
 
-void MainWindow::addObjectViews()
+void MainWindow::addObjectView(Section section)
 {
     // Every panel has an Object button beside its section's own buttons.
-    for (Section s : kSections)
-        m_views[indexOf(s)] =
-            std::make_unique<ObjectViews>(m_session, *m_dbs[indexOf(s)], s, std::move(m_views[indexOf(s)]), this);
+    auto &views = m_views[indexOf(section)];
+    views = std::make_unique<ObjectViews>(m_session, *m_dbs[indexOf(section)], section, std::move(views), this);
 }
 
 void MainWindow::openSectionView(Section section, const QString &button)

@@ -93,7 +93,7 @@ private:
     void pickForField(Section section, const QString &field);
     void openSectionView(Section section, const QString &button);
     void makeSectionViews();
-    void addObjectViews();
+    void addObjectView(Section section);
     void closeForNewDataDirectory(const QString &directory, bool allowChangeRefs);
     void updateMenuStates();
     void showHelpContents();
