@@ -3,6 +3,7 @@
 
 #include "aboutview.h"
 #include "conventions.h"
+#include "coshhviews.h"
 #include "configfiles.h"
 #include "criteria.h"
 #include "database.h"
@@ -16,6 +17,7 @@
 #include "searchfields.h"
 #include "searchview.h"
 #include "helpwindow.h"
+#include "objectviews.h"
 #include "paneldef.h"
 #include "progressgauge.h"
 #include "recordset.h"
@@ -526,8 +528,10 @@ void MainWindow::makeSectionViews()
         this);
     risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
     m_views[indexOf(Section::Risk)] = std::move(risk);
+    m_views[indexOf(Section::COSHH)] = std::make_unique<CoshhViews>(m_session, *m_dbs[indexOf(Section::COSHH)], this);
 
     for (Section s : kSections) {
+        addObjectView(s);
         SectionViews *views = m_views[indexOf(s)].get();
         if (!views)
             continue;
@@ -543,6 +547,13 @@ void MainWindow::makeSectionViews()
             connect(b, &QPushButton::clicked, this, [this, s, caption] { openSectionView(s, caption); });
         }
     }
+}
+
+void MainWindow::addObjectView(Section section)
+{
+    // Every panel has an Object button beside its section's own buttons.
+    auto &views = m_views[indexOf(section)];
+    views = std::make_unique<ObjectViews>(m_session, *m_dbs[indexOf(section)], section, std::move(views), this);
 }
 
 void MainWindow::openSectionView(Section section, const QString &button)

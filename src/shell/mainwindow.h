@@ -93,6 +93,7 @@ private:
     void pickForField(Section section, const QString &field);
     void openSectionView(Section section, const QString &button);
     void makeSectionViews();
+    void addObjectView(Section section);
     void closeForNewDataDirectory(const QString &directory, bool allowChangeRefs);
     void updateMenuStates();
     void showHelpContents();

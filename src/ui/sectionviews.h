@@ -50,7 +50,7 @@ public:
 
     void setProgress(OpeningProgress progress) { m_progress = std::move(progress); }
     // Writes the rows of a view still open as its Close would, then drops every view.
-    void unload();
+    virtual void unload();
 
 protected:
     // A view kept for the visit: made by `make` the first time.

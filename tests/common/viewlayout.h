@@ -14,9 +14,10 @@ namespace aldmere::test {
 inline QSize smallScreen() { return {1366, 768 - 70}; }
 
 // Shows `view` at the small screen's size and goes through its tabs; returns
-// the multi-line boxes narrower than half the window. With ALDMERE_SHOTS set
-// to a folder each tab is also saved there as a picture, to be looked at.
-inline QStringList narrowMultiLineBoxes(QWidget &view)
+// the multi-line boxes narrower than half the window (with `columns` of them
+// side by side: than half of their column's share). With ALDMERE_SHOTS
+// set to a folder each tab is also saved there as a picture, to be looked at.
+inline QStringList narrowMultiLineBoxes(QWidget &view, int columns = 1)
 {
     view.resize(smallScreen());
     view.show();
@@ -34,7 +35,7 @@ inline QStringList narrowMultiLineBoxes(QWidget &view)
             view.grab().save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(view.objectName()).arg(i)));
         const QList<LimitedTextEdit *> boxes = view.findChildren<LimitedTextEdit *>();
         for (LimitedTextEdit *box : boxes) {
-            if (box->isVisible() && box->width() * 2 < view.width())
+            if (box->isVisible() && box->width() * 2 * columns < view.width())
                 narrow << box->accessibleName();
         }
     }
