@@ -8,6 +8,7 @@
 #include "database.h"
 #include "datadirectory.h"
 #include "entrycontroller.h"
+#include "eventviews.h"
 #include "fieldbinder.h"
 #include "gotoview.h"
 #include "listpicker.h"
@@ -528,6 +529,7 @@ void MainWindow::makeSectionViews()
         this);
     risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
     m_views[indexOf(Section::Risk)] = std::move(risk);
+    m_views[indexOf(Section::Event)] = std::make_unique<EventViews>(m_session, *m_dbs[indexOf(Section::Event)], this);
 
     for (Section s : kSections) {
         SectionViews *views = m_views[indexOf(s)].get();
