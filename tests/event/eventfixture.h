@@ -139,6 +139,14 @@ struct EventFixture {
     QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
 };
 
+// With ALDMERE_SHOTS set to a folder, saves a picture of `w` there, to be looked at.
+inline void saveShot(QWidget &w)
+{
+    const QString shots = qEnvironmentVariable("ALDMERE_SHOTS");
+    if (!shots.isEmpty())
+        w.grab().save(QDir(shots).filePath(w.objectName() + QStringLiteral(".png")));
+}
+
 // Runs `step` in the next view opened (of type View), then closes it as Close does.
 template <typename View> void inView(EventFixture &f, std::function<void(View &)> step)
 {

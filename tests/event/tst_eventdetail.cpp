@@ -119,11 +119,12 @@ void EventDetailTest::compassWritesThePointClicked()
 
 void EventDetailTest::compassAreasFollowThePicture()
 {
-    Compass c{QString()};
+    Compass c{QDir(qEnvironmentVariable("ALDMERE_PROGRAM_DIR")).filePath("compass.svg")};
     QCOMPARE(Compass::areas().size(), 16);
     QCOMPARE(c.windowTitle(), QString("Wind Direction"));
     c.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c));
+    saveShot(c);
     for (const QSize size : {QSize(378, 282), QSize(756, 564)}) {
         c.picture()->setFixedSize(size);
         QApplication::processEvents();

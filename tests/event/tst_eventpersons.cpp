@@ -148,6 +148,9 @@ void EventPersonsTest::linesInNameOrder()
     f.addPerson(PersonKind::Injured, "", 10);
     f.addPerson(PersonKind::Injured, "Brown", 11, f.entryId + 1);
     auto list = personsList(f, PersonKind::Injured);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    saveShot(*list);
     const QStringList lines = list->lines();
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QString("J00000010 *** Unknown Name *** ?"));
