@@ -57,12 +57,24 @@ void EventDetailTest::closingRewritesWhatIsShown_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Work_Related cut to 10") << "Work_Related" << "Yes, on the job" << "Yes, on th";
-    QTest::newRow("Rented_Premises cut to 10") << "Rented_Premises" << "Part of the year" << "Part of th";
-    QTest::newRow("damage cut to 12") << "Damage_to_property" << "No damage worth noting" << "No damage wo";
-    QTest::newRow("short list text kept") << "Lost_Time_incident" << "No" << "No";
-    QTest::newRow("text kept") << "PostCode" << "AB1 2CD" << "AB1 2CD";
-    QTest::newRow("memo kept") << "Weather_Conditions" << "Rain\nand wind" << "Rain\nand wind";
+    QTest::newRow("Work_Related cut to 10") << "Work_Related"
+                                            << "Yes, on the job"
+                                            << "Yes, on th";
+    QTest::newRow("Rented_Premises cut to 10") << "Rented_Premises"
+                                               << "Part of the year"
+                                               << "Part of th";
+    QTest::newRow("damage cut to 12") << "Damage_to_property"
+                                      << "No damage worth noting"
+                                      << "No damage wo";
+    QTest::newRow("short list text kept") << "Lost_Time_incident"
+                                          << "No"
+                                          << "No";
+    QTest::newRow("text kept") << "PostCode"
+                               << "AB1 2CD"
+                               << "AB1 2CD";
+    QTest::newRow("memo kept") << "Weather_Conditions"
+                               << "Rain\nand wind"
+                               << "Rain\nand wind";
     QTest::newRow("null stays empty") << "Region" << QString() << QString();
 }
 
@@ -83,9 +95,12 @@ void EventDetailTest::compassWritesThePointClicked_data()
 {
     QTest::addColumn<QString>("point"); // empty: Cancel
     QTest::addColumn<QString>("expected");
-    QTest::newRow("SE") << "SE" << "SE";
-    QTest::newRow("N") << "N" << "N";
-    QTest::newRow("WNW") << "WNW" << "WNW";
+    QTest::newRow("SE") << "SE"
+                        << "SE";
+    QTest::newRow("N") << "N"
+                       << "N";
+    QTest::newRow("WNW") << "WNW"
+                         << "WNW";
     QTest::newRow("Cancel") << QString() << "NNE";
 }
 
@@ -219,9 +234,8 @@ void EventDetailTest::detailsTabFirstOnlyAtTheFirstOpening()
         QCOMPARE(v.tabs()->tabText(v.tabs()->currentIndex()), QString("Details"));
         v.tabs()->setCurrentIndex(3);
     }));
-    QVERIFY(inDetail(f, [](EventDetailView &v) {
-        QCOMPARE(v.tabs()->tabText(v.tabs()->currentIndex()), QString("H.Carbon"));
-    }));
+    QVERIFY(inDetail(
+        f, [](EventDetailView &v) { QCOMPARE(v.tabs()->tabText(v.tabs()->currentIndex()), QString("H.Carbon")); }));
 }
 
 void EventDetailTest::missingInfoRowOpensNothing()
@@ -263,10 +277,18 @@ void EventDetailTest::panelButtonsOpenTheirViews_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Detail") << "Detail" << "EDetail" << "[ Event Details for :- E000000000001 ]";
-    QTest::newRow("Injury") << "Injury" << "ListE" << "Event Injuries";
-    QTest::newRow("Witness") << "Witness" << "ListE" << "Event Witnesses";
-    QTest::newRow("Investigate") << "Investigate" << "EInvest" << "[ Event Investigation for :- E000000000001 ]";
+    QTest::newRow("Detail") << "Detail"
+                            << "EDetail"
+                            << "[ Event Details for :- E000000000001 ]";
+    QTest::newRow("Injury") << "Injury"
+                            << "ListE"
+                            << "Event Injuries";
+    QTest::newRow("Witness") << "Witness"
+                             << "ListE"
+                             << "Event Witnesses";
+    QTest::newRow("Investigate") << "Investigate"
+                                 << "EInvest"
+                                 << "[ Event Investigation for :- E000000000001 ]";
 }
 
 void EventDetailTest::panelButtonsOpenTheirViews()
@@ -292,6 +314,9 @@ void EventDetailTest::panelButtonsOpenTheirViews()
     QCOMPARE(openedTitle, title);
 }
 
-QObject *newEventDetailTest() { return new EventDetailTest; }
+QObject *newEventDetailTest()
+{
+    return new EventDetailTest;
+}
 
 #include "tst_eventdetail.moc"

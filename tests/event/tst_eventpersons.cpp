@@ -57,10 +57,14 @@ void EventPersonsTest::personReference_data()
     QTest::addColumn<PersonKind>("kind");
     QTest::addColumn<QString>("counter");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("J 7") << PersonKind::Injured << "7" << "J00000007";
-    QTest::newRow("W 345") << PersonKind::Witness << "345" << "W00000345";
-    QTest::newRow("eight digits") << PersonKind::Injured << "12345678" << "J12345678";
-    QTest::newRow("nine digits") << PersonKind::Witness << "123456789" << "Limit Reached";
+    QTest::newRow("J 7") << PersonKind::Injured << "7"
+                         << "J00000007";
+    QTest::newRow("W 345") << PersonKind::Witness << "345"
+                           << "W00000345";
+    QTest::newRow("eight digits") << PersonKind::Injured << "12345678"
+                                  << "J12345678";
+    QTest::newRow("nine digits") << PersonKind::Witness << "123456789"
+                                 << "Limit Reached";
 }
 
 void EventPersonsTest::personReference()
@@ -103,8 +107,9 @@ void EventPersonsTest::addGivesTheNextReference()
     });
     list->addPerson();
     QCOMPARE(form, kind == PersonKind::Injured ? QString("EInjury") : QString("EWitness"));
-    QCOMPARE(title, (kind == PersonKind::Injured ? QString("[ Injury for Event :- ") : QString("[ Witness for Event :- ")) +
-                        f.reference + " ]");
+    QCOMPARE(title,
+             (kind == PersonKind::Injured ? QString("[ Injury for Event :- ") : QString("[ Witness for Event :- ")) +
+                 f.reference + " ]");
     QCOMPARE(list->lines(), QStringList{expected + " *** Unknown Name *** ?"});
     QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList() : QStringList{f.said(message)});
     QCOMPARE(f.stored(PersonView::tableName(kind), "ID_List_Full"), expected);
@@ -314,6 +319,9 @@ void EventPersonsTest::dateBoxKeysOpenTheCalendar()
     QCOMPARE(f.stored(PersonView::tableName(kind), field, Criteria::equals("ID_List", 5)), QString("05,Mar,2001"));
 }
 
-QObject *newEventPersonsTest() { return new EventPersonsTest; }
+QObject *newEventPersonsTest()
+{
+    return new EventPersonsTest;
+}
 
 #include "tst_eventpersons.moc"

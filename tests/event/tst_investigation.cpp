@@ -209,6 +209,9 @@ void InvestigationTest::missingInvestRowOpensNothing()
     QCOMPARE(f.messages.lastText(), f.said(" - Event 'Investigation' Database Relation Missing"));
 }
 
-QObject *newInvestigationTest() { return new InvestigationTest; }
+QObject *newInvestigationTest()
+{
+    return new InvestigationTest;
+}
 
 #include "tst_investigation.moc"

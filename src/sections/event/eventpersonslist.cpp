@@ -3,8 +3,8 @@
 #include "recordset.h"
 #include "session.h"
 
-#include <QHBoxLayout>
 #include <QAction>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -183,8 +183,8 @@ void EventPersonsList::deletePerson()
         return;
     }
     const QString line = m_list->item(index)->text();
-    if (!m_session.messenger().confirm(m_session.userText(QStringLiteral(" - Delete ") + line +
-                                                          QStringLiteral(" From the List"))))
+    if (!m_session.messenger().confirm(
+            m_session.userText(QStringLiteral(" - Delete ") + line + QStringLiteral(" From the List"))))
         return;
     Recordset rows(m_db);
     if (rows.open(table()))

@@ -40,8 +40,7 @@ std::optional<Section> EventViews::open(const QString &button, const EntryContex
 
 bool EventViews::openDetail(qint64 entryId, const QString &reference)
 {
-    EventDetailView *view =
-        kept(m_detail, [this] { return new EventDetailView(session(), m_db, parentWindow()); });
+    EventDetailView *view = kept(m_detail, [this] { return new EventDetailView(session(), m_db, parentWindow()); });
     return show(*view, entryId, EventDetailView::titleFor(reference));
 }
 
@@ -55,8 +54,7 @@ void EventViews::openPersons(PersonKind kind, qint64 entryId, const QString &ref
 
 bool EventViews::openInvestigation(qint64 entryId, const QString &reference)
 {
-    InvestigationView *view =
-        kept(m_invest, [this] { return new InvestigationView(session(), m_db, parentWindow()); });
+    InvestigationView *view = kept(m_invest, [this] { return new InvestigationView(session(), m_db, parentWindow()); });
     return show(*view, entryId, InvestigationView::titleFor(reference));
 }
 

@@ -1,8 +1,8 @@
 #include "investigationview.h"
 
 #include "actionlist.h"
-#include "datadirectory.h"
 #include "database.h"
+#include "datadirectory.h"
 #include "fieldbinder.h"
 #include "fieldkind.h"
 #include "formpage.h"
@@ -112,7 +112,8 @@ bool InvestigationView::eventFilter(QObject *watched, QEvent *event)
             if (tabs()->currentIndex() == lossTab)
                 m_lossVisited = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return DetailView::eventFilter(watched, event);

@@ -49,12 +49,12 @@ const QList<QStringList> captions{
      "< 100", "< 100", "< 100"},
     {"< 1 Day", "< 1 Day", "< .5", QString::fromUtf8("< 100 M³"), ".2", "1", "10", "< 1000", "< .25 hrs", "< 1000",
      "< 1000", "< 1000", "< 1000"},
-    {"<90 Days", "<90 Days", "< 1", QString::fromUtf8("<1000 M³"), "1", "10", "100", "< 25,000", "< 6 hrs",
-     "< 25,000", "< 25,000", "<25,000", "<25,000"},
+    {"<90 Days", "<90 Days", "< 1", QString::fromUtf8("<1000 M³"), "1", "10", "100", "< 25,000", "< 6 hrs", "< 25,000",
+     "< 25,000", "<25,000", "<25,000"},
     {"Discharge", "Disable", "< 100", QString::fromUtf8("< 10 k M³"), "<10", "100", "1k", "< 1M", "< 3 days", "< 1M",
      "< 1M", "< 1M", "< 1M"},
-    {"Fatal", "Fatal", "> 100", QString::fromUtf8("> 10 k M³"), ">10", "100", "1k", "> 1M", "> 3 days", "> 1M",
-     "> 1M", "> 1M", "> 1M"},
+    {"Fatal", "Fatal", "> 100", QString::fromUtf8("> 10 k M³"), ">10", "100", "1k", "> 1M", "> 3 days", "> 1M", "> 1M",
+     "> 1M", "> 1M"},
 };
 
 const QStringList groupTitles{" - Group 1 Chemicals", " - Group 2 Chemicals", " - Group 3 Chemicals"};
@@ -110,9 +110,15 @@ QString LossMatrix::caption(int level, int column)
     return captions.at(level - 1).at(column);
 }
 
-QString LossMatrix::groupTitle(int group) { return groupTitles.at(group - 1); }
+QString LossMatrix::groupTitle(int group)
+{
+    return groupTitles.at(group - 1);
+}
 
-QString LossMatrix::groupDescription(int group) { return groupDescriptions.at(group - 1); }
+QString LossMatrix::groupDescription(int group)
+{
+    return groupDescriptions.at(group - 1);
+}
 
 LossMatrix::LossMatrix(Session &session, FieldBinder &binder, QWidget *parent)
     : QWidget(parent), m_session(session), m_binder(binder)
@@ -164,10 +170,10 @@ LossMatrix::LossMatrix(Session &session, FieldBinder &binder, QWidget *parent)
             label->setAlignment(Qt::AlignCenter);
             grid->addWidget(label, top, 1 + c);
             const QString name = c >= firstChemical && c < firstChemical + 3
-                                        ? QStringLiteral("Chemical %1").arg(c - firstChemical + 1)
-                                        : columns.at(c).heading.trimmed();
-            const FieldSpec spec = fieldSpec(name + QLatin1Char(' ') + levelHeadings.at(level - 1),
-                                             fieldName(level, c), FieldKind::Text, 1);
+                                     ? QStringLiteral("Chemical %1").arg(c - firstChemical + 1)
+                                     : columns.at(c).heading.trimmed();
+            const FieldSpec spec = fieldSpec(name + QLatin1Char(' ') + levelHeadings.at(level - 1), fieldName(level, c),
+                                             FieldKind::Text, 1);
             auto *box = static_cast<QLineEdit *>(m_binder.add(spec, this));
             box->setAlignment(Qt::AlignCenter);
             box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16);
@@ -189,9 +195,15 @@ LossMatrix::LossMatrix(Session &session, FieldBinder &binder, QWidget *parent)
     outer->addStretch(1);
 }
 
-void LossMatrix::setMoneyUnit(const QString &unit) { m_unit->setText(unit); }
+void LossMatrix::setMoneyUnit(const QString &unit)
+{
+    m_unit->setText(unit);
+}
 
-QString LossMatrix::moneyUnit() const { return m_unit->text(); }
+QString LossMatrix::moneyUnit() const
+{
+    return m_unit->text();
+}
 
 QLineEdit *LossMatrix::box(int level, int column) const
 {

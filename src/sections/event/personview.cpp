@@ -220,8 +220,7 @@ bool PersonView::eventFilter(QObject *watched, QEvent *event)
                 key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
             const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                                key->key() == Qt::Key_Escape || key->key() == Qt::Key_Shift ||
-                               key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
-                               key->key() == Qt::Key_Meta;
+                               key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
             const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint();
             const bool opens = m_kind == PersonKind::Injured ? !command && !moves : typed && !command;
             if (opens) {
