@@ -9,6 +9,7 @@
 #include "database.h"
 #include "datadirectory.h"
 #include "entrycontroller.h"
+#include "eventviews.h"
 #include "fieldbinder.h"
 #include "gotoview.h"
 #include "listpicker.h"
@@ -529,6 +530,7 @@ void MainWindow::makeSectionViews()
     risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
     m_views[indexOf(Section::Risk)] = std::move(risk);
     m_views[indexOf(Section::COSHH)] = std::make_unique<CoshhViews>(m_session, *m_dbs[indexOf(Section::COSHH)], this);
+    m_views[indexOf(Section::Event)] = std::make_unique<EventViews>(m_session, *m_dbs[indexOf(Section::Event)], this);
 
     for (Section s : kSections) {
         addObjectView(s);

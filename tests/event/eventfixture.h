@@ -1,0 +1,179 @@
+#pragma once
+
+#include "database.h"
+#include "datadirectory.h"
+#include "eventviews.h"
+#include "recordset.h"
+#include "sections.h"
+#include "session.h"
+#include "starterdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace aldmere::test {
+
+using Values = QList<QPair<QString, QVariant>>;
+
+// A fresh starter data set with its one Event entry, the Event views over it,
+// recorded messages and scripted dialogs.
+struct EventFixture {
+    QTemporaryDir dir;
+    RecordingMessenger messages;
+    ScriptedDialogHost dialogs;
+    Session session{messages, dialogs};
+    std::unique_ptr<Database> eventDb;
+    std::unique_ptr<EventViews> views;
+    qint64 entryId = -1;
+    QString reference;
+
+    explicit EventFixture(const QString &level = Session::levelAdministrator())
+    {
+        // ALDMERE_PROGRAM_DIR points at the built pictures, for screenshots.
+        session.programDirectory = qEnvironmentVariable("ALDMERE_PROGRAM_DIR", dir.filePath("program"));
+        session.dataDirectory = dir.filePath("data");
+        session.userName = QStringLiteral("Ann");
+        session.userLevel = level;
+        const QDir pristine(pristineData());
+        QDir().mkpath(session.dataDirectory);
+        for (const QString &name : pristine.entryList(QDir::Files)) {
+            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
+                qFatal("cannot copy %s", qPrintable(name));
+        }
+        eventDb = open(DbFile::Event);
+        Recordset entries(*eventDb);
+        if (!openEntries(entries, Section::Event) || !entries.hasCurrent())
+            qFatal("no Event entry");
+        entryId = entries.value("ID").toLongLong();
+        reference = entries.text("Event_Reference");
+        views = std::make_unique<EventViews>(session, *eventDb);
+    }
+
+    static QString pristineData()
+    {
+        static QTemporaryDir dir;
+        static const QString path = [] {
+            const QString data = dir.filePath("data");
+            QString error;
+            if (!StarterData::create(data, &error))
+                qFatal("starter data: %s", qPrintable(error));
+            return data;
+        }();
+        return path;
+    }
+
+    std::unique_ptr<Database> open(DbFile file)
+    {
+        QString error;
+        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
+        if (!db)
+            qFatal("%s", qPrintable(error));
+        return db;
+    }
+
+    // Writes fields of a row through a handle of its own, as another program would.
+    void write(const QString &table, const Values &values, const Criteria &where)
+    {
+        auto db = open(DbFile::Event);
+        Recordset rs(*db);
+        if (!rs.open(table, where) || !rs.hasCurrent())
+            qFatal("no row in %s", qPrintable(table));
+        for (const auto &[field, value] : values)
+            rs.setValue(field, value);
+        if (!rs.update())
+            qFatal("%s", qPrintable(rs.lastError()));
+    }
+    void write(const QString &table, const Values &values) { write(table, values, Criteria::equals("ID", entryId)); }
+    QString stored(const QString &table, const QString &field, const Criteria &where)
+    {
+        auto db = open(DbFile::Event);
+        Recordset rs(*db);
+        rs.open(table, where);
+        return rs.text(field);
+    }
+    QString stored(const QString &table, const QString &field)
+    {
+        return stored(table, field, Criteria::equals("ID", entryId));
+    }
+    void removeRow(const QString &table)
+    {
+        auto db = open(DbFile::Event);
+        Recordset rs(*db);
+        if (!rs.open(table, Criteria::equals("ID", entryId)) || !rs.deleteCurrent())
+            qFatal("cannot delete from %s", qPrintable(table));
+    }
+
+    // A person row as the list's add leaves it, with a counter of our choosing
+    // when one is given.
+    void addPerson(PersonKind kind, const QString &name, qint64 counter = -1, qint64 id = -1)
+    {
+        const QString table = PersonView::tableName(kind);
+        auto db = open(DbFile::Event);
+        if (counter < 0) {
+            Recordset rs(*db);
+            rs.openForAdding(table);
+            rs.addNew();
+            rs.setValue("ID", id < 0 ? entryId : id);
+            if (!rs.update() || !rs.moveToLastAdded())
+                qFatal("%s", qPrintable(rs.lastError()));
+            counter = rs.value("ID_List").toLongLong();
+        } else if (!db->exec(QStringLiteral("INSERT INTO %1 (ID, ID_List) VALUES (?, ?)").arg(table),
+                             {id < 0 ? entryId : id, counter})) {
+            qFatal("cannot insert into %s", qPrintable(table));
+        }
+        const QString full = PersonView::prefix(kind) + QStringLiteral("%1").arg(counter, 8, 10, QLatin1Char('0'));
+        write(table, {{"ID_List_Full", full}, {PersonView::nameField(kind), name}},
+              Criteria::equals("ID_List", counter));
+    }
+    qint64 personCount(PersonKind kind)
+    {
+        auto db = open(DbFile::Event);
+        return db->count(PersonView::tableName(kind), Criteria::equals("ID", entryId)).value_or(-1);
+    }
+
+    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
+};
+
+// With ALDMERE_SHOTS set to a folder, saves a picture of `w` there, to be looked at.
+inline void saveShot(QWidget &w)
+{
+    const QString shots = qEnvironmentVariable("ALDMERE_SHOTS");
+    if (!shots.isEmpty())
+        w.grab().save(QDir(shots).filePath(w.objectName() + QStringLiteral(".png")));
+}
+
+// Runs `step` in the next view opened (of type View), then closes it as Close does.
+template <typename View> void inView(EventFixture &f, std::function<void(View &)> step)
+{
+    f.dialogs.then([step](QDialog &d) {
+        auto *view = qobject_cast<View *>(&d);
+        if (!view) {
+            qWarning("unexpected view %s", d.metaObject()->className());
+            return int(QDialog::Rejected);
+        }
+        step(*view);
+        if (view->isVisible() || view->isOpenOnRows())
+            view->closeView();
+        return int(QDialog::Accepted);
+    });
+}
+
+// Runs `step` in the next dialog opened, of type Dialog.
+template <typename Dialog> void onDialog(EventFixture &f, std::function<int(Dialog &)> step)
+{
+    f.dialogs.then([step](QDialog &d) {
+        auto *dialog = qobject_cast<Dialog *>(&d);
+        if (!dialog) {
+            qWarning("unexpected dialog %s", d.metaObject()->className());
+            return int(QDialog::Rejected);
+        }
+        return step(*dialog);
+    });
+}
+
+} // namespace aldmere::test
