@@ -35,9 +35,9 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
         return false;
 
     auto col = [&](const LayoutField &f) { return compiler.column(f.table, f.field); };
-    auto joinOn = [&](const QString &table) {
-        return QStringLiteral(" LEFT JOIN %1 ON %2 = %3")
-            .arg(dialect.quoteIdentifier(table), compiler.column(table, QStringLiteral("ID")),
+    auto joinOn = [&](const QString &join, const QString &table) {
+        return QStringLiteral(" %1 %2 ON %3 = %4")
+            .arg(join, dialect.quoteIdentifier(table), compiler.column(table, QStringLiteral("ID")),
                  compiler.column(layout.entryTable, QStringLiteral("ID")));
     };
 
@@ -48,10 +48,12 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
         select << col(c.source);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")),
                                                           dialect.quoteIdentifier(layout.entryTable));
+    // A missing one-to-one row reads as empty fields; the records of a rows
+    // table are its rows, so an entry without any is left out.
     for (const QString &t : layout.join)
-        sql += joinOn(t);
+        sql += joinOn(QStringLiteral("LEFT JOIN"), t);
     if (!layout.rows.isEmpty())
-        sql += joinOn(layout.rows);
+        sql += joinOn(QStringLiteral("JOIN"), layout.rows);
     if (!where.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     QStringList order;

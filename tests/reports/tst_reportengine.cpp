@@ -1,4 +1,6 @@
+#include "configfiles.h"
 #include "layoutreportengine.h"
+#include "reportcommand.h"
 #include "reportcatalogue.h"
 #include "conventions.h"
 #include "reportsfixture.h"
@@ -270,6 +272,76 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Event General Listing Report"));
         QVERIFY(actions.contains(LayoutReportEngine::savePdfCaption()));
         QVERIFY(actions.contains(LayoutReportEngine::saveCsvCaption()));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("output"); // pdf, csv, both
+        QTest::addColumn<bool>("viaInitFile");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        // The starter data set holds selections 1 (Human) to 4 (Event).
+        QTest::newRow("pdf") << QStringLiteral("Human") << QStringLiteral("1") << QStringLiteral("pdf") << false << 0
+                             << QString();
+        QTest::newRow("csv from aldmere.dat") << QStringLiteral("Event") << QStringLiteral("4") << QStringLiteral("csv")
+                                              << true << 0 << QString();
+        QTest::newRow("unknown selection") << QStringLiteral("Human") << QStringLiteral("99") << QStringLiteral("pdf")
+                                           << false << 1 << QStringLiteral("no saved selection 99 of the Human");
+        QTest::newRow("selection of another section") << QStringLiteral("Human") << QStringLiteral("2")
+                                                      << QStringLiteral("pdf") << false << 1
+                                                      << QStringLiteral("no saved selection 2");
+        QTest::newRow("unknown section") << QStringLiteral("Humans") << QStringLiteral("1") << QStringLiteral("pdf")
+                                         << false << 1 << QStringLiteral("\"Humans\"");
+        QTest::newRow("no number") << QStringLiteral("Human") << QStringLiteral("first") << QStringLiteral("pdf")
+                                   << false << 1 << QStringLiteral("\"first\"");
+        QTest::newRow("two outputs") << QStringLiteral("Human") << QStringLiteral("1") << QStringLiteral("both")
+                                     << false << 1 << QStringLiteral("Name one output");
+        QTest::newRow("missing layout") << QStringLiteral("Risk") << QStringLiteral("2") << QStringLiteral("pdf")
+                                        << false << 1 << QStringLiteral("Risk009.rpt: the file is not there");
+    }
+
+    void commandLine()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, selection);
+        QFETCH(QString, output);
+        QFETCH(bool, viaInitFile);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        ReportsFixture f;
+        QVERIFY(QFile::remove(f.dataPath(QStringLiteral("Risk009.rpt"))));
+        ReportCommand::Options options;
+        options.section = section;
+        options.selection = selection;
+        const QString pdf = f.dir.filePath(QStringLiteral("out.pdf"));
+        const QString csv = f.dir.filePath(QStringLiteral("out.csv"));
+        if (output != QLatin1String("csv"))
+            options.pdfFile = pdf;
+        if (output != QLatin1String("pdf"))
+            options.csvFile = csv;
+        if (viaInitFile) {
+            options.programDirectory = f.dir.filePath(QStringLiteral("program"));
+            QVERIFY(QDir().mkpath(options.programDirectory));
+            QString why;
+            QVERIFY2(ConfigFiles(options.programDirectory).writeInit(f.session.dataDirectory, QStringLiteral("No"), &why),
+                     qPrintable(why));
+        } else {
+            options.dataDirectory = f.session.dataDirectory;
+        }
+        QString why;
+        QCOMPARE(ReportCommand::run(options, &why), status);
+        QVERIFY2(why.contains(error), qPrintable(why));
+        if (status != 0) {
+            QVERIFY(!QFile::exists(pdf) && !QFile::exists(csv));
+        } else if (output == QLatin1String("pdf")) {
+            QVERIFY(pdfText(pdf).contains(QStringLiteral("Human General Listing Report")));
+        } else {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains("E000000000001"));
+        }
     }
 };
 
