@@ -74,10 +74,18 @@ QString programDirectory(const QCommandLineParser &parser)
                                             : QCoreApplication::applicationDirPath();
 }
 
+// Only the error of the run reaches a cron job's mail, not Qt's notes on the platform.
+void errorsOnly(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << Qt::endl;
+}
+
 // A report into a file needs no display: it runs from a cron job as well.
 int runReport(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(errorsOnly);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     describe(parser);
