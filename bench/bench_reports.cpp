@@ -3,7 +3,7 @@
 // four "In" terms over 100,000 entries against the same SELECT written by hand.
 // A report, not a test: it always exits with 0.
 //
-// Usage: bench_reports   (ALDMERE_BENCH_RUNS sets the timed runs per figure, default 3)
+// Usage: bench_reports [entries]   (default 10000; ALDMERE_BENCH_RUNS sets the timed runs per figure, default 3)
 
 #include "datadirectory.h"
 #include "dialoghost.h"
@@ -89,12 +89,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int runs = std::max(1, qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS") ? qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS") : 3);
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int entries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
     QString error;
     if (!StarterData::create(data, &error))
         qFatal("%s", qPrintable(error));
-    fillRisk(data, 2, 10000);
+    fillRisk(data, 2, entries);
     ExecDialogHost dialogs;
     LayoutReportEngine engine(dialogs);
     ReportRequest request;
@@ -103,14 +105,15 @@ int main(int argc, char *argv[])
     request.titleText = QStringLiteral("Risk General Listing Report");
     request.destination = ReportDestination::PdfFile;
     request.outputFile = dir.filePath(QStringLiteral("out.pdf"));
-    report("Risk General Listing, 10,000 entries, to PDF",
+    std::printf("%d entries\n", entries);
+    report("Risk General Listing to PDF",
            timeRuns(runs, [&] { if (!engine.run(request, &error)) qFatal("%s", qPrintable(error)); }), 3000);
     request.destination = ReportDestination::CsvFile;
     request.outputFile = dir.filePath(QStringLiteral("out.csv"));
-    report("Risk General Listing, 10,000 entries, to CSV",
+    report("Risk General Listing to CSV",
            timeRuns(runs, [&] { if (!engine.run(request, &error)) qFatal("%s", qPrintable(error)); }), 1000);
 
-    fillRisk(data, 10002, 90000);
+    fillRisk(data, entries + 2, 10 * entries - entries);
     const QString formula = QStringLiteral(
         "lowercase('fork') In lowercase({Detail.Risk_Description}) And lowercase('yard 1') In "
         "lowercase({Detail.Risk_Description}) And lowercase('area') In lowercase({Detail.Location_Area}) And "
@@ -129,7 +132,7 @@ int main(int argc, char *argv[])
             qFatal("%s", qPrintable(error));
         kept = int(rows.rows.size());
     });
-    report("Four In terms, 100,000 entries, compiled formula", compiled, 300);
+    report("Four In terms over ten times the entries, compiled", compiled, 300);
     // The same records asked for by hand, as the baseline.
     const QString direct = QStringLiteral(
         "SELECT Detail.ID, Detail.Risk_Reference, Detail.Risk_Description, Detail.Type, Detail.Location_Area, "

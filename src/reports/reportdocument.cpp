@@ -119,7 +119,10 @@ void ReportDocument::buildBody(QTextDocument &doc) const
         widths << QTextLength(QTextLength::PercentageLength, 100.0 * c.width / total);
     format.setColumnWidthConstraints(widths);
 
+    // One edit block: the document is laid out once at its end, not after every cell.
+    doc.setUndoRedoEnabled(false);
     QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
     QTextTable *table = cursor.insertTable(tableRows, columns, format);
     QTextCharFormat plain;
     plain.setFont(reportFont(bodyPointSize));
@@ -157,6 +160,7 @@ void ReportDocument::buildBody(QTextDocument &doc) const
         after.insertBlock();
         after.insertText(QStringLiteral("No records meet the selection."), plain);
     }
+    cursor.endEditBlock();
 }
 
 bool ReportDocument::paint(QPagedPaintDevice &device, QString *error)
