@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "menushortcuts.h"
 #include "messenger.h"
+#include "reportcommand.h"
 #include "session.h"
 #include "starterdata.h"
 #include "startupsequence.h"
@@ -27,12 +28,81 @@ QCommandLineOption programDirOption()
             QStringLiteral("dir")};
 }
 
+QCommandLineOption reportOption()
+{
+    return {QStringLiteral("report"),
+            QStringLiteral("Run a saved selection of <section> (Human, Risk, COSHH or Event) without a window."),
+            QStringLiteral("section")};
+}
+QCommandLineOption selectionOption()
+{
+    return {QStringLiteral("selection"), QStringLiteral("The number of the saved selection to run with --report."),
+            QStringLiteral("id")};
+}
+QCommandLineOption pdfOption()
+{
+    return {QStringLiteral("pdf"), QStringLiteral("Write the report of --report to <file> as PDF."),
+            QStringLiteral("file")};
+}
+QCommandLineOption csvOption()
+{
+    return {QStringLiteral("csv"), QStringLiteral("Write the records of --report to <file> as CSV."),
+            QStringLiteral("file")};
+}
+QCommandLineOption dataDirOption()
+{
+    return {QStringLiteral("data-dir"),
+            QStringLiteral("With --report: read the data directory <dir> instead of the one aldmere.dat names."),
+            QStringLiteral("dir")};
+}
+
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Aldmere - health and safety management database"));
     parser.addHelpOption();
     parser.addOption(createOption());
     parser.addOption(programDirOption());
+    parser.addOption(reportOption());
+    parser.addOption(selectionOption());
+    parser.addOption(pdfOption());
+    parser.addOption(csvOption());
+    parser.addOption(dataDirOption());
+}
+
+QString programDirectory(const QCommandLineParser &parser)
+{
+    return parser.isSet(programDirOption()) ? QDir(parser.value(programDirOption())).absolutePath()
+                                            : QCoreApplication::applicationDirPath();
+}
+
+// Only the error of the run reaches a cron job's mail, not Qt's notes on the platform.
+void errorsOnly(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << Qt::endl;
+}
+
+// A report into a file needs no display: it runs from a cron job as well.
+int runReport(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(errorsOnly);
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);
+    aldmere::ReportCommand::Options options;
+    options.section = parser.value(reportOption());
+    options.selection = parser.value(selectionOption());
+    options.pdfFile = parser.value(pdfOption());
+    options.csvFile = parser.value(csvOption());
+    options.dataDirectory = parser.value(dataDirOption());
+    options.programDirectory = programDirectory(parser);
+    QString error;
+    const int status = aldmere::ReportCommand::run(options, &error);
+    if (status != 0)
+        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
+    return status;
 }
 
 // Making a data set needs no display.
@@ -57,8 +127,11 @@ int createDataDirectory(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (QString::fromLocal8Bit(argv[i]).startsWith(QLatin1String("--create-data-dir")))
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--create-data-dir")))
             return createDataDirectory(argc, argv);
+        if (arg == QLatin1String("--report") || arg.startsWith(QLatin1String("--report=")))
+            return runReport(argc, argv);
     }
 
     QApplication app(argc, argv);
@@ -71,9 +144,7 @@ int main(int argc, char *argv[])
     aldmere::DialogMessenger messenger;
     aldmere::ExecDialogHost dialogs;
     aldmere::Session session(messenger, dialogs);
-    session.programDirectory = parser.isSet(programDirOption())
-                                   ? QDir(parser.value(programDirOption())).absolutePath()
-                                   : QCoreApplication::applicationDirPath();
+    session.programDirectory = programDirectory(parser);
 
     aldmere::StartupSequence startup(session);
     switch (startup.run()) {

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -301,6 +302,10 @@ bool StarterData::create(const QString &directory, QString *error)
             made << help;
         }
     }
+    QStringList layouts;
+    if (ok && !installReportLayouts(directory, error, &layouts))
+        ok = false;
+    made << layouts;
     if (!ok) {
         for (const QString &path : std::as_const(made))
             QFile::remove(path);
@@ -308,6 +313,37 @@ bool StarterData::create(const QString &directory, QString *error)
             QDir().rmdir(directory);
     }
     return ok;
+}
+
+bool StarterData::installReportLayouts(const QString &directory, QString *error, QStringList *installed)
+{
+    initStarterResources();
+    const QDir shipped(QStringLiteral(":/starter/reports"));
+    const QDir target(directory);
+    const QStringList present = target.entryList(QDir::Files);
+    QStringList copied;
+    const QStringList layouts = shipped.entryList(QDir::Files, QDir::Name);
+    for (const QString &name : layouts) {
+        // The program spells file names in several cases; any spelling counts as present.
+        const bool there = std::any_of(present.cbegin(), present.cend(), [&](const QString &p) {
+            return p.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (there)
+            continue;
+        const QString path = target.filePath(name);
+        const bool written = QFile::copy(shipped.filePath(name), path);
+        if (written) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            copied << path;
+        }
+        if (installed)
+            *installed = copied;
+        if (!written) {
+            *error = QStringLiteral("Cannot write the report layout %1").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace aldmere

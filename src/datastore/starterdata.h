@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace aldmere {
 
@@ -14,6 +15,11 @@ public:
     // the seven files is already there or the directory cannot be written; on
     // any failure the files this call made are removed again.
     static bool create(const QString &directory, QString *error);
+
+    // Copies the report layouts the program ships into the data directory,
+    // leaving every file already there (a site may have changed it) as it is.
+    // *installed lists the files copied, also when a later one fails.
+    static bool installReportLayouts(const QString &directory, QString *error, QStringList *installed = nullptr);
 };
 
 } // namespace aldmere

@@ -51,8 +51,13 @@ bool StartupSequence::prepareDataDirectory()
     const QString whereNamed =
         QDir::toNativeSeparators(ConfigFiles(m_session.programDirectory).filePath(ConfigFiles::initFileName()));
     switch (data.state()) {
-    case DataDirectory::State::AllFiles:
+    case DataDirectory::State::AllFiles: {
+        // Report layouts of a newer program join an older data set. A directory we
+        // may not write to still works; a missing layout is reported when it is run.
+        QString ignored;
+        StarterData::installReportLayouts(m_session.dataDirectory, &ignored);
         return true;
+    }
     case DataDirectory::State::NoDirectory:
         stop(QStringLiteral("The data directory %1, named in %2, does not exist.").arg(shown, whereNamed));
         return false;

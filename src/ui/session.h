@@ -32,6 +32,7 @@ public:
     bool nameChanged = false;  // the next Human move re-sorts
     QString listCallerKey;     // which view and field asked the picker
     QString calendarCallerKey; // which box asked the calendar
+    Section reportSection = Section::Human; // whose reports the report view shows
 
     // Access levels, compared as exact text; any other text acts as "Edit/Add".
     enum class Permission { UserSetup, Delete, EditLists, OtherWork };

@@ -27,10 +27,7 @@ const QString infoHand = QStringLiteral("Info_Hand");
 const QString keyPrefix = QStringLiteral("COSHH.");
 const QString yes = QStringLiteral("Yes");
 
-struct Box {
-    QString table;
-    FieldSpec spec;
-};
+using Box = DetailView::Box;
 using Column = QList<Box>;
 
 Box multi(const QString &table, const QString &label, const QString &field, int width)

@@ -17,7 +17,7 @@ namespace {
 const QString injuryPrefix = QStringLiteral("EInjury.");
 const QString witnessPrefix = QStringLiteral("EWitness.");
 
-struct Box {
+struct PersonBox {
     QString tab;
     FieldSpec spec;
     QString context; // tells boxes of one label apart for a screen reader
@@ -51,7 +51,7 @@ FieldSpec witnessPick(const QString &label, const QString &field, int width, con
 const QStringList noYes{QStringLiteral("No"), QStringLiteral("Yes")};
 const QStringList sexes{QStringLiteral("Female"), QStringLiteral("Male")};
 
-const QList<Box> injuryBoxes{
+const QList<PersonBox> injuryBoxes{
     {"Details", text("Employee Number", "Employee_Number", 13), {}},
     {"Details", text("Person's Job Title", "Persons_Job_Title", 30), {}},
     {"Details", text("Person's Name", "Persons_Name", 35), {}},
@@ -110,7 +110,7 @@ const QList<Box> injuryBoxes{
     {"Other Info.", multi("Other Information", "Other_Information", 3000), {}},
 };
 
-const QList<Box> witnessBoxes{
+const QList<PersonBox> witnessBoxes{
     {"Details", text("Employee Number", "Witness_Employee_Number", 13), {}},
     {"Details", text("Person's Job Title", "Witness_Persons_Job_Title", 30), {}},
     {"Details", text("Person's Name", "Witness_Persons_Name", 35), {}},
@@ -174,10 +174,10 @@ PersonView::PersonView(Session &session, Database &eventDb, PersonKind kind, QWi
     FieldBinder &fields = addTable(table, missingMessage(kind));
     connect(&fields, &FieldBinder::pickRequested, this, &PersonView::pick);
 
-    const QList<Box> &boxes = kind == PersonKind::Injured ? injuryBoxes : witnessBoxes;
+    const QList<PersonBox> &boxes = kind == PersonKind::Injured ? injuryBoxes : witnessBoxes;
     FormPage *page = nullptr;
     QString tab;
-    for (const Box &b : boxes) {
+    for (const PersonBox &b : boxes) {
         if (b.tab != tab) {
             tab = b.tab;
             page = addPage(tab, 2);

@@ -1,0 +1,165 @@
+#include "layoutreportengine.h"
+
+#include "datadirectory.h"
+#include "dialoghost.h"
+#include "reportcsv.h"
+#include "reportdocument.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace aldmere {
+
+namespace {
+
+// The layout file as it lies in its directory: the program spells names in
+// several letter cases.
+QString findFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    const QDir dir = info.absoluteDir();
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &name : entries) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return {};
+}
+
+} // namespace
+
+bool LayoutReportEngine::prepare(const ReportRequest &request, ReportLayout *layout, ReportData *data, QString *error)
+{
+    const QString shown = QDir::toNativeSeparators(request.reportFile);
+    auto failed = [&](const QString &why) {
+        *error = QStringLiteral("Report %1: %2").arg(shown, why);
+        return false;
+    };
+    const QString path = findFile(request.reportFile);
+    if (path.isEmpty())
+        return failed(QStringLiteral("the file is not there"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
+    // A layout is a few kilobytes; anything huge is no layout.
+    if (file.size() > 1024 * 1024)
+        return failed(QStringLiteral("the file is too large for a report layout"));
+    QString why;
+    const DatabaseDef *definition = nullptr;
+    if (!parseLayout(file.readAll(), layout, &why) || !resolveLayout(layout, &definition, &why))
+        return failed(why);
+
+    const DataDirectory dir(QFileInfo(path).absolutePath());
+    const auto db = dir.open(definition->file, Database::Mode::ReadOnly, &why);
+    if (!db)
+        return failed(why);
+    if (!fetchReportData(*layout, *db, request.selectionFormula, request.sortEntry, data, &why))
+        return failed(why);
+    const auto prtHead = dir.open(DbFile::PrtHead, Database::Mode::ReadOnly, &why);
+    if (!prtHead || !fetchPrintHeader(*prtHead, data, &why))
+        return failed(why);
+    return true;
+}
+
+bool LayoutReportEngine::writePdf(const ReportLayout &layout, const ReportData &data, const QString &title,
+                                  const QString &path, QString *error, int *pages)
+{
+    {
+        QPdfWriter writer(path);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Aldmere"));
+        ReportDocument document(layout, data, title);
+        if (!document.paint(writer, error))
+            return false;
+        if (pages)
+            *pages = document.pageCount();
+    }
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+        *error = QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+bool LayoutReportEngine::print(const ReportLayout &layout, const ReportData &data, const QString &title,
+                               QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
+        *error = QStringLiteral("No printer is available");
+        return false;
+    }
+    printer.setDocName(title);
+    ReportDocument document(layout, data, title);
+    return document.paint(printer, error);
+}
+
+bool LayoutReportEngine::preview(const ReportLayout &layout, const ReportData &data, const QString &title,
+                                 QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer);
+    dialog.setWindowTitle(title);
+    ReportDocument document(layout, data, title);
+    QString paintError;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter *target) { document.paint(*target, &paintError); });
+
+    auto saveAs = [&](const QString &caption, const QString &filter, const QString &suffix, auto write) {
+        QString path = QFileDialog::getSaveFileName(&dialog, caption, QString(), filter);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += suffix;
+        QString why;
+        if (!write(path, &why))
+            QMessageBox::warning(&dialog, title, why);
+    };
+    if (auto *bar = dialog.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *pdf = bar->addAction(savePdfCaption());
+        QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
+            saveAs(savePdfCaption(), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"),
+                   [&](const QString &path, QString *why) { return writePdf(layout, data, title, path, why); });
+        });
+        QAction *csv = bar->addAction(saveCsvCaption());
+        QObject::connect(csv, &QAction::triggered, &dialog, [&] {
+            saveAs(saveCsvCaption(), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"),
+                   [&](const QString &path, QString *why) { return writeReportCsv(data, path, why); });
+        });
+    }
+    m_dialogs.exec(dialog);
+    if (!paintError.isEmpty()) {
+        *error = paintError;
+        return false;
+    }
+    return true;
+}
+
+bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
+{
+    ReportLayout layout;
+    ReportData data;
+    if (!prepare(request, &layout, &data, error))
+        return false;
+    switch (request.destination) {
+    case ReportDestination::Window: return preview(layout, data, request.titleText, error);
+    case ReportDestination::Printer: return print(layout, data, request.titleText, error);
+    case ReportDestination::PdfFile: return writePdf(layout, data, request.titleText, request.outputFile, error);
+    case ReportDestination::CsvFile: return writeReportCsv(data, request.outputFile, error);
+    }
+    return false;
+}
+
+} // namespace aldmere

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace aldmere {
+
+// A saved selection run without a window, as Print runs it, into a PDF or CSV
+// file: aldmere --report SECTION --selection ID --pdf FILE (or --csv FILE).
+class ReportCommand
+{
+public:
+    struct Options {
+        QString section;       // "Human", "Risk", "COSHH" or "Event"
+        QString selection;     // the ID of a row of Report_Selections of that section
+        QString pdfFile;
+        QString csvFile;
+        QString dataDirectory; // when empty, the one aldmere.dat of the program directory names
+        QString programDirectory;
+    };
+
+    // 0 when the file was written; otherwise non-zero and *error says why.
+    static int run(const Options &options, QString *error);
+};
+
+} // namespace aldmere

@@ -1,0 +1,124 @@
+#include "reportdata.h"
+
+#include "database.h"
+#include "formulacompiler.h"
+#include "recordset.h"
+#include "sqldialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace aldmere {
+
+namespace {
+
+QString cellText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+} // namespace
+
+bool fetchReportData(const ReportLayout &layout, Database &db, const QString &formula, const QString &sortEntry,
+                     ReportData *data, QString *error)
+{
+    const DatabaseDef &def = db.definition();
+    const SqlDialect &dialect = db.dialect();
+    const FormulaCompiler compiler(layout, def, dialect);
+    SqlFragment where;
+    QString userOrder;
+    if (!compiler.compileFormula(formula, &where, error) || !compiler.compileSort(sortEntry, &userOrder, error))
+        return false;
+
+    auto col = [&](const LayoutField &f) { return compiler.column(f.table, f.field); };
+    auto joinOn = [&](const QString &join, const QString &table) {
+        return QStringLiteral(" %1 %2 ON %3 = %4")
+            .arg(join, dialect.quoteIdentifier(table), compiler.column(table, QStringLiteral("ID")),
+                 compiler.column(layout.entryTable, QStringLiteral("ID")));
+    };
+
+    QStringList select{compiler.column(layout.entryTable, QStringLiteral("ID"))};
+    for (const LayoutColumn &c : layout.group)
+        select << col(c.source);
+    for (const LayoutColumn &c : layout.columns)
+        select << col(c.source);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")),
+                                                          dialect.quoteIdentifier(layout.entryTable));
+    // A missing one-to-one row reads as empty fields; the records of a rows
+    // table are its rows, so an entry without any is left out.
+    for (const QString &t : layout.join)
+        sql += joinOn(QStringLiteral("LEFT JOIN"), t);
+    if (!layout.rows.isEmpty())
+        sql += joinOn(QStringLiteral("JOIN"), layout.rows);
+    if (!where.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    QStringList order;
+    if (!userOrder.isEmpty())
+        order << userOrder;
+    for (const LayoutField &f : layout.sort)
+        order << col(f);
+    order << compiler.column(layout.entryTable, QStringLiteral("ID"));
+    if (!layout.rows.isEmpty()) {
+        const FieldDef *key = def.table(layout.rows)->counter();
+        order << compiler.column(layout.rows, key ? key->name : dialect.rowKey());
+    }
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        *error = query.lastError().text();
+        return false;
+    }
+    for (const QVariant &p : std::as_const(where.params))
+        query.addBindValue(p);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    data->groupCaptions.clear();
+    data->captions.clear();
+    data->rows.clear();
+    for (const LayoutColumn &c : layout.group)
+        data->groupCaptions << c.caption;
+    for (const LayoutColumn &c : layout.columns)
+        data->captions << c.caption;
+    const int groups = int(layout.group.size());
+    const int cells = int(layout.columns.size());
+    while (query.next()) {
+        ReportData::Row row;
+        row.entryId = query.value(0).toLongLong();
+        row.group.reserve(groups);
+        row.cells.reserve(cells);
+        for (int i = 0; i < groups; ++i)
+            row.group << cellText(query.value(1 + i));
+        for (int i = 0; i < cells; ++i)
+            row.cells << cellText(query.value(1 + groups + i));
+        data->rows.append(row);
+    }
+    if (query.lastError().isValid()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool fetchPrintHeader(Database &prtHead, ReportData *data, QString *error)
+{
+    Recordset header(prtHead);
+    if (!header.open(QStringLiteral("Printing")) || !header.moveFirst()) {
+        *error = header.lastError().isEmpty() ? QStringLiteral("The print header row of Prt_Head.mdb is missing")
+                                              : header.lastError();
+        return false;
+    }
+    data->header.clear();
+    for (const FieldDef &f : header.table().fields)
+        data->header.insert(f.name.toLower(), header.text(f.name));
+    return true;
+}
+
+} // namespace aldmere

@@ -1,0 +1,14 @@
+#include "reportengine.h"
+
+namespace aldmere {
+
+bool RecordingReportEngine::run(const ReportRequest &request, QString *error)
+{
+    m_requests.append(request);
+    if (m_failure.isEmpty())
+        return true;
+    *error = m_failure;
+    return false;
+}
+
+} // namespace aldmere
