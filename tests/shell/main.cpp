@@ -8,6 +8,7 @@ QObject *newMainWindowTest();
 QObject *newEntriesTest();
 QObject *newSearchTest();
 QObject *newUserSetupTest();
+QObject *newSharedSavesTest();
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newEntriesTest());
     tests.emplace_back(newSearchTest());
     tests.emplace_back(newUserSetupTest());
+    tests.emplace_back(newSharedSavesTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -4,6 +4,7 @@
 #include "configfiles.h"
 #include "fixedlistbox.h"
 #include "loginlogic.h"
+#include "loginview.h"
 #include "passwordeditor.h"
 #include "passwordhash.h"
 #include "shellfixture.h"
@@ -11,6 +12,7 @@
 #include "userinfoview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -61,6 +63,7 @@ private slots:
     void titlesRoundTrip();
     void passwordEditorNeedsTheFirstName();
     void untouchedPasswordsStayAndChangedOnesLogIn();
+    void userAddedWithoutPasswordLogsInByEnter();
 };
 
 void UserSetupTest::levels_data()
@@ -230,6 +233,25 @@ void UserSetupTest::untouchedPasswordsStayAndChangedOnesLogIn()
     QVERIFY(login.isLoggedIn());
     QCOMPARE(f.session.userName, "Bob");
     QCOMPARE(f.session.userLevel, "Edit/Add");
+}
+
+void UserSetupTest::userAddedWithoutPasswordLogsInByEnter()
+{
+    test::ShellFixture f;
+    PasswordEditor editor(f.session);
+    QVERIFY(editor.load());
+    editor.nameBox(2)->setText("Cal");
+    editor.levelBox(2)->setText("Add");
+    QVERIFY(editor.closeEditor());
+    QCOMPARE(PasswordHash::storedLength(storedPassword(f, 3)), 0); // a salted hash, not an empty text
+    QCOMPARE(storedPassword(f, 4), ""); // free rows stay free
+
+    LoginView view(f.session);
+    view.nameBox()->setCurrentIndex(view.nameBox()->findText("Cal"));
+    QTest::keyClick(view.passwordBox(), Qt::Key_Return);
+    QCOMPARE(view.result(), int(LoginView::LoggedIn));
+    QCOMPARE(f.session.userName, "Cal");
+    QCOMPARE(f.session.userLevel, "Add");
 }
 
 QObject *newUserSetupTest() { return new UserSetupTest; }
