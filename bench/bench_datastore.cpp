@@ -484,6 +484,7 @@ int main(int argc, char **argv)
     {
         const int saves = 200;
         Recordset rs(*db);
+        rs.setCheckConflicts(true);
         if (!openEntries(rs, Section::Risk))
             die(rs.lastError());
         const QString middleRef = referenceCode(QLatin1Char('R'), entries / 2);

@@ -418,15 +418,18 @@ bool Recordset::writeEdit()
             const QString quoted = d.quoteIdentifier(name);
             sets << quoted + QStringLiteral(" = ?");
             params << v;
-            checks << d.unchangedCondition(quoted, resolve(name)->isText());
-            checkParams << m_record.value(name);
+            if (m_checkConflicts) {
+                checks << d.unchangedCondition(quoted, resolve(name)->isText());
+                checkParams << m_record.value(name);
+            }
             expected.setValue(name, v);
         }
         params << m_keys[size_t(m_pos)];
         params << checkParams;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
-                                .arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey(),
-                                     checks.join(QStringLiteral(" AND ")));
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey());
+        if (!checks.isEmpty())
+            sql += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
         QSqlQuery q(m_db->connection());
         bool ok = q.prepare(sql);
         for (const QVariant &v : params)

@@ -78,10 +78,15 @@ public:
     bool edit();   // optional: setValue on the current row begins an edit
     bool addNew(); // a new, empty row, written by update()
     bool setValue(const QString &field, const QVariant &value);
-    // Writes the row. An edit writes only the fields that changed, and only
-    // where each still holds the value this set read (another user may have
-    // changed or deleted the row meanwhile); outcome() then tells why it failed.
+    // Writes the row. An edit writes only the fields that changed; a row
+    // deleted meanwhile by another user is found (outcome() Deleted). With
+    // conflict checks on, each changed field is written only where it still
+    // holds the value this set read (else outcome() Conflict).
     bool update();
+    // Off by default, so that a caller that cannot settle a conflict with the
+    // user (see SaveResolver) keeps writing over other users' changes.
+    void setCheckConflicts(bool check) { m_checkConflicts = check; }
+    bool checksConflicts() const { return m_checkConflicts; }
     void cancelUpdate();
 
     enum class Outcome {
@@ -153,6 +158,7 @@ private:
     QSqlRecord m_deletedRecord; // the row as read, for addAsNew()
     QSqlRecord m_theirs;        // the row as another user left it, after a conflict
     bool m_tookOthersChanges = false;
+    bool m_checkConflicts = false;
 
     struct JournalEntry {
         int depth;

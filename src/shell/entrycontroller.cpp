@@ -43,6 +43,8 @@ void EntryController::gaugeDone()
 
 bool EntryController::open(QString *error)
 {
+    // The panel's saves settle conflicts with the user.
+    m_entries.setCheckConflicts(true);
     if (!openEntries(m_entries, m_section)) {
         *error = m_entries.lastError();
         return false;

@@ -13,8 +13,9 @@ class Session;
 // Settles with the user a save that a record set refused, so that a failed
 // save always has a way out and nothing is overwritten or dropped unasked.
 //
-// Use: write the row as usual; when the write fails, hand the record set and
-// the whole write to save() instead of reporting the error yourself:
+// Use: turn the record set's conflict checks on (rs.setCheckConflicts(true)),
+// write the row as usual; when the write fails, hand the record set and the
+// whole write to save() instead of reporting the error yourself:
 //
 //     SaveResolver resolver(session, QStringLiteral("The Risk entry"));
 //     resolver.setLabels(labels);                      // field -> caption, optional

@@ -65,6 +65,7 @@ void ConcurrencyTest::rowDeletedUnderAnEdit()
     auto other = secondUser(s);
 
     Recordset mine(*s.db);
+    mine.setCheckConflicts(true);
     QVERIFY(mine.open("Detail", {}, {"Risk_Reference"}));
     QCOMPARE(mine.text("Risk_Reference"), "R1");
     Recordset theirs(*other);
@@ -110,6 +111,7 @@ void ConcurrencyTest::deletedRowIsKeptThroughARollback()
     addRisk(*s.db, "R2", "second");
     auto other = secondUser(s);
     Recordset mine(*s.db);
+    mine.setCheckConflicts(true);
     QVERIFY(mine.open("Detail", {}, {"Risk_Reference"}));
     Recordset theirs(*other);
     QVERIFY(theirs.open("Detail", {}, {"Risk_Reference"}));
@@ -146,6 +148,7 @@ void ConcurrencyTest::sameFieldChangedByBoth()
     addRisk(*s.db, "R1", "read");
     auto other = secondUser(s);
     Recordset mine(*s.db);
+    mine.setCheckConflicts(true);
     QVERIFY(mine.open("Detail"));
     Recordset theirs(*other);
     QVERIFY(theirs.open("Detail"));
@@ -180,6 +183,7 @@ void ConcurrencyTest::differentFieldsChangedNeedNoQuestion()
     addRisk(*s.db, "R1", "read", "Fire");
     auto other = secondUser(s);
     Recordset mine(*s.db);
+    mine.setCheckConflicts(true);
     QVERIFY(mine.open("Detail"));
     Recordset theirs(*other);
     QVERIFY(theirs.open("Detail"));
@@ -212,6 +216,7 @@ void ConcurrencyTest::conflictSurvivesTheRollbackOfItsTransaction()
     addRisk(*s.db, "R1", "read");
     auto other = secondUser(s);
     Recordset mine(*s.db);
+    mine.setCheckConflicts(true);
     QVERIFY(mine.open("Detail"));
     Recordset theirs(*other);
     QVERIFY(theirs.open("Detail"));
