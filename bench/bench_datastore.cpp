@@ -493,6 +493,7 @@ int main(int argc, char **argv)
         const qint64 key = rs.currentKey();
         int turn = 0;
         auto layer = [&] {
+            rs.refresh(); // the plain runs wrote the field behind the set's back
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < saves; ++i) {
@@ -524,7 +525,7 @@ int main(int argc, char **argv)
         const auto [l, p] = measure(layer, plain);
         checkOverhead = p > 0 ? l / p - 1 : 0;
         rows.push_back({QStringLiteral("save 1 changed field"),
-                        QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check)"), l, p, 5e-3});
+                        QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check)"), l, p, 0});
     }
 
     std::printf("%-26s %12s %12s %7s %10s %5s %6s   plain SQL equivalent\n", "operation", "layer", "plain SQL",
