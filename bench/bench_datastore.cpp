@@ -332,6 +332,57 @@ int main(int argc, char **argv)
                         QStringLiteral("BEGIN; 4 INSERTs; UPDATE reference; COMMIT"), l, p, 5e-3});
     }
 
+    // e. Saving an entry with one changed field: the layer's checked write
+    // (the field must still hold what was read) beside the save as it was
+    // before the check, an UPDATE by key and the re-read of the row.
+    double checkOverhead = 0;
+    {
+        const int saves = 200;
+        Recordset rs(*db);
+        rs.setCheckConflicts(true);
+        if (!openEntries(rs, Section::Risk))
+            die(rs.lastError());
+        const QString middleRef = referenceCode(QLatin1Char('R'), entries / 2);
+        if (!rs.findFirst(Criteria::equals(QStringLiteral("Risk_Reference"), middleRef)) || rs.noMatch())
+            die(QStringLiteral("cannot find the middle entry ") + middleRef);
+        const qint64 key = rs.currentKey();
+        int turn = 0;
+        auto layer = [&] {
+            rs.refresh(); // the plain runs wrote the field behind the set's back
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < saves; ++i) {
+                if (!rs.setValue(QStringLiteral("Risk_Description"), QStringLiteral("Saved %1").arg(turn++))
+                    || !rs.update())
+                    die(QStringLiteral("save: ") + rs.lastError());
+            }
+            return nowSeconds(t) / saves;
+        };
+        QSqlQuery write(conn);
+        QSqlQuery reread(conn);
+        reread.setForwardOnly(true);
+        if (!write.prepare(QStringLiteral("UPDATE \"Detail\" SET \"Risk_Description\" = ? WHERE rowid = ?"))
+            || !reread.prepare(QStringLiteral("SELECT * FROM \"Detail\" WHERE rowid = ?")))
+            die(write.lastError().text());
+        auto plain = [&] {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < saves; ++i) {
+                write.addBindValue(QStringLiteral("Saved %1").arg(turn++));
+                write.addBindValue(key);
+                reread.addBindValue(key);
+                if (!write.exec() || !reread.exec() || !reread.next())
+                    die(QStringLiteral("plain save: ") + write.lastError().text());
+                reread.finish();
+            }
+            return nowSeconds(t) / saves;
+        };
+        const auto [l, p] = measure(layer, plain);
+        checkOverhead = p > 0 ? l / p - 1 : 0;
+        rows.push_back({QStringLiteral("save 1 changed field"),
+                        QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check)"), l, p, 0});
+    }
+
     std::printf("%-26s %12s %12s %7s %10s %5s %6s   plain SQL equivalent\n", "operation", "layer", "plain SQL",
                 "ratio", "target", "time", "ratio");
     for (const Row &r : rows) {
@@ -347,5 +398,8 @@ int main(int argc, char **argv)
                 "Step is the mean of 10000 alternating moveNext/movePrevious; add the mean of 50 adds; each figure\n"
                 "the median of %d runs. The open compares with the key query, the work a keyset cursor does.\n",
                 runs);
+    std::printf("The conflict check (each written field must still hold what was read) adds %.1f%% to a save of\n"
+                "one changed field, against the save without it (target below 10%%: %s).\n",
+                checkOverhead * 100, checkOverhead < 0.10 ? "PASS" : "MISS");
     return 0;
 }

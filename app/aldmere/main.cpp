@@ -112,6 +112,11 @@ int createDataDirectory(int argc, char *argv[])
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);
+    // An empty name would fill the current directory.
+    if (parser.value(createOption()).trimmed().isEmpty()) {
+        QTextStream(stderr) << "aldmere: --create-data-dir needs the name of a directory" << Qt::endl;
+        return 2;
+    }
     const QString dir = QDir(parser.value(createOption())).absolutePath();
     QString error;
     if (!aldmere::StarterData::create(dir, &error)) {

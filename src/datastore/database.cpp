@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -46,6 +47,11 @@ bool Database::fail(const QString &error)
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
+QString Database::describe(const QSqlError &error) const
+{
+    return m_dialect->plainError(error, QFileInfo(m_path).fileName());
+}
+
 bool Database::isOpen() const
 {
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
@@ -72,12 +78,32 @@ bool Database::open(const QString &path, Mode mode)
             if (!found)
                 missing << t.name;
         }
+        QString why;
         if (!missing.isEmpty()) {
+            why = QStringLiteral("Database file %1 lacks the table(s) %2")
+                      .arg(QDir::toNativeSeparators(path), missing.join(QStringLiteral(", ")));
+        }
+        // Every column too: a file lacking one would open and then fail every
+        // save that touches its box.
+        for (const TableDef &t : m_def.tables) {
+            if (!why.isEmpty())
+                break;
+            const QStringList columns = m_dialect->columnNames(db, t.name);
+            QStringList lacking;
+            for (const FieldDef &f : t.fields) {
+                if (!columns.contains(f.name, Qt::CaseInsensitive))
+                    lacking << f.name;
+            }
+            if (!lacking.isEmpty()) {
+                why = QStringLiteral("Database file %1: table %2 lacks the column(s) %3")
+                          .arg(QDir::toNativeSeparators(path), t.name, lacking.join(QStringLiteral(", ")));
+            }
+        }
+        if (!why.isEmpty()) {
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            return fail(QStringLiteral("Database file %1 lacks the table(s) %2")
-                            .arg(QDir::toNativeSeparators(path), missing.join(QStringLiteral(", "))));
+            return fail(why);
         }
     }
     m_path = path;
@@ -143,7 +169,7 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         return fail(QStringLiteral("Database is not open"));
     QSqlQuery q(connection());
     if (!bindAndExec(q, sql, params))
-        return fail(q.lastError().text());
+        return fail(describe(q.lastError()));
     noteWrite();
     return true;
 }
@@ -157,7 +183,7 @@ std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList 
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!bindAndExec(q, sql, params)) {
-        fail(q.lastError().text());
+        fail(describe(q.lastError()));
         return std::nullopt;
     }
     if (!q.next())

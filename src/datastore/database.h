@@ -4,6 +4,7 @@
 #include "fielddef.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -64,6 +65,8 @@ public:
     qint64 changeStamp();
 
     QSqlDatabase connection() const;
+    // An engine error in plain words, naming this file.
+    QString describe(const QSqlError &error) const;
 
 private:
     friend class Recordset;

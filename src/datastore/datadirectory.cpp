@@ -55,6 +55,24 @@ QList<DbFile> DataDirectory::missingFiles() const
     return missing;
 }
 
+bool DataDirectory::isWritable(QString *why) const
+{
+    const QFileInfo dir(m_path);
+    if (!dir.isWritable()) {
+        *why = QStringLiteral("The data directory %1 cannot be written by you").arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
+    for (DbFile file : presentFiles()) {
+        const QFileInfo info(find(file));
+        if (!info.isWritable()) {
+            *why = QStringLiteral("The database file %1 cannot be written by you")
+                       .arg(QDir::toNativeSeparators(info.filePath()));
+            return false;
+        }
+    }
+    return true;
+}
+
 DataDirectory::State DataDirectory::state() const
 {
     if (!QFileInfo(m_path).isDir())

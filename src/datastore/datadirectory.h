@@ -34,6 +34,11 @@ public:
     // True when every file is there; otherwise *error names the directory or the missing files.
     bool check(QString *error) const;
 
+    // True when this user may write the directory (the engine makes its
+    // journal there) and every file of the set in it; otherwise *why names
+    // the first that cannot be written.
+    bool isWritable(QString *why) const;
+
     // Opens one file of the set on a handle of its own.
     std::unique_ptr<Database> open(DbFile file, Database::Mode mode, QString *error) const;
 

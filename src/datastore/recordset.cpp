@@ -62,11 +62,11 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
         QSqlQuery keys(m_db->connection());
         keys.setForwardOnly(true);
         if (!keys.prepare(sql))
-            return fail(keys.lastError().text());
+            return fail(m_db->describe(keys.lastError()));
         for (const QVariant &v : w.params)
             keys.addBindValue(v);
         if (!keys.exec())
-            return fail(keys.lastError().text());
+            return fail(m_db->describe(keys.lastError()));
         while (keys.next())
             m_keys.push_back(keys.value(0).toLongLong());
     }
@@ -99,6 +99,7 @@ void Recordset::close()
     m_record = QSqlRecord();
     m_recordValid = false;
     m_currentDeleted = false;
+    m_goneElsewhere = false;
     m_mode = Mode::None;
     m_pending.clear();
     m_lastAdded = -1;
@@ -125,7 +126,10 @@ bool Recordset::moveTo(int pos, Direction dir)
 {
     m_mode = Mode::None;
     m_pending.clear();
+    m_outcome = Outcome::Written;
+    m_conflicts.clear();
     m_currentDeleted = false;
+    m_goneElsewhere = false;
     m_pos = std::clamp(pos, -1, count());
     return fetch(dir);
 }
@@ -141,13 +145,13 @@ bool Recordset::fetch(Direction dir)
         m_fetch.setForwardOnly(true);
         if (!m_fetch.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                                  .arg(quotedTable(), m_db->dialect().rowKey())))
-            return fail(m_fetch.lastError().text());
+            return fail(m_db->describe(m_fetch.lastError()));
         m_fetchPrepared = true;
     }
     while (m_pos >= 0 && m_pos < count()) {
         m_fetch.bindValue(0, m_keys[size_t(m_pos)]);
         if (!m_fetch.exec())
-            return fail(m_fetch.lastError().text());
+            return fail(m_db->describe(m_fetch.lastError()));
         if (m_fetch.next()) {
             m_record = m_fetch.record();
             m_fetch.finish();
@@ -219,7 +223,7 @@ int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
             q.addBindValue(v);
         ok = ok && q.exec();
         if (!ok) {
-            fail(q.lastError().text());
+            fail(m_db->describe(q.lastError()));
             return -2;
         }
         while (q.next())
@@ -328,79 +332,226 @@ bool Recordset::setValue(const QString &field, const QVariant &value)
     return true;
 }
 
+bool Recordset::sameValue(const FieldDef &field, const QVariant &a, const QVariant &b)
+{
+    if (field.isText())
+        return a.toString() == b.toString(); // null and empty text read alike
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+
 bool Recordset::sameAsStored(const FieldDef &field, const QVariant &value) const
 {
-    const QVariant stored = m_record.value(field.name);
-    if (field.isText())
-        return stored.toString() == value.toString(); // null and empty text read alike
-    if (stored.isNull() || value.isNull())
-        return stored.isNull() && value.isNull();
-    return stored == value;
+    return sameValue(field, m_record.value(field.name), value);
 }
 
 bool Recordset::update()
 {
+    m_conflicts.clear();
+    m_tookOthersChanges = false;
+    m_outcome = Outcome::Failed;
     if (m_mode == Mode::None)
         return fail(QStringLiteral("Nothing to write"));
+    if (m_mode == Mode::Edit)
+        return writeEdit();
+
     const SqlDialect &d = m_db->dialect();
     QSqlQuery q(m_db->connection());
     QVariantList params;
-    QString sql;
-    if (m_mode == Mode::Add) {
-        QStringList cols, marks;
-        for (const auto &[name, v] : m_pending) {
-            cols << d.quoteIdentifier(name);
-            marks << QStringLiteral("?");
-            params << v;
-        }
-        sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
-                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    } else {
-        if (!hasCurrent())
-            return fail(QStringLiteral("No current row"));
-        if (m_pending.isEmpty()) {
-            m_mode = Mode::None;
-            return true;
-        }
-        QStringList sets;
-        for (const auto &[name, v] : m_pending) {
-            sets << d.quoteIdentifier(name) + QStringLiteral(" = ?");
-            params << v;
-        }
-        params << m_keys[size_t(m_pos)];
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey());
+    QStringList cols, marks;
+    for (const auto &[name, v] : m_pending) {
+        cols << d.quoteIdentifier(name);
+        marks << QStringLiteral("?");
+        params << v;
     }
+    const QString sql = cols.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     bool ok = q.prepare(sql);
     for (const QVariant &v : params)
         q.addBindValue(v);
     ok = ok && q.exec();
     if (!ok)
-        return fail(q.lastError().text());
+        return fail(m_db->describe(q.lastError()));
     m_db->noteWrite();
 
-    if (m_mode == Mode::Add) {
-        const qint64 key = q.lastInsertId().toLongLong();
-        const bool atEnd = m_pos >= count();
-        m_keys.push_back(key);
-        if (atEnd)
-            m_pos = count();
-        m_lastAdded = key;
-        if (m_db->transactionDepth() > 0)
-            m_journal.push_back({m_db->transactionDepth(), true, key, count() - 1});
-        m_mode = Mode::None;
-        m_pending.clear();
-        return true;
-    }
+    const qint64 key = q.lastInsertId().toLongLong();
+    const bool atEnd = m_pos >= count();
+    m_keys.push_back(key);
+    if (atEnd)
+        m_pos = count();
+    m_lastAdded = key;
+    if (m_db->transactionDepth() > 0)
+        m_journal.push_back({m_db->transactionDepth(), true, key, count() - 1});
     m_mode = Mode::None;
     m_pending.clear();
-    return refresh();
+    m_outcome = Outcome::Written;
+    return true;
+}
+
+// Writes the changed fields where each still holds what this set read. The
+// check rides on the UPDATE itself, so a write nobody interfered with costs
+// no extra statement.
+bool Recordset::writeEdit()
+{
+    if (m_currentDeleted && m_goneElsewhere) {
+        m_outcome = Outcome::Deleted;
+        return fail(QStringLiteral("The row was deleted by another user"));
+    }
+    if (!hasCurrent())
+        return fail(QStringLiteral("No current row"));
+    const SqlDialect &d = m_db->dialect();
+    // Another user's change that does not clash (the same value, null for
+    // empty text) is taken in and the write tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (m_pending.isEmpty()) {
+            m_mode = Mode::None;
+            m_outcome = Outcome::Written;
+            return true;
+        }
+        QStringList sets, checks;
+        QVariantList params, checkParams;
+        QSqlRecord expected = m_record;
+        for (const auto &[name, v] : m_pending) {
+            const QString quoted = d.quoteIdentifier(name);
+            sets << quoted + QStringLiteral(" = ?");
+            params << v;
+            if (m_checkConflicts) {
+                checks << d.unchangedCondition(quoted, resolve(name)->isText());
+                checkParams << m_record.value(name);
+            }
+            expected.setValue(name, v);
+        }
+        params << m_keys[size_t(m_pos)];
+        params << checkParams;
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey());
+        if (!checks.isEmpty())
+            sql += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
+        QSqlQuery q(m_db->connection());
+        bool ok = q.prepare(sql);
+        for (const QVariant &v : params)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok)
+            return fail(m_db->describe(q.lastError()));
+        if (q.numRowsAffected() > 0) {
+            m_db->noteWrite();
+            m_mode = Mode::None;
+            m_pending.clear();
+            if (!refresh())
+                return false;
+            for (int i = 0; i < expected.count() && !m_tookOthersChanges; ++i) {
+                const FieldDef *f = resolve(expected.fieldName(i));
+                m_tookOthersChanges = f && !sameValue(*f, expected.value(i), m_record.value(i));
+            }
+            m_outcome = Outcome::Written;
+            return true;
+        }
+        if (!settleUnwritten())
+            return false;
+    }
+    return fail(QStringLiteral("The row kept changing while it was written"));
+}
+
+// Nothing was written: the row is gone, or another user changed a field this
+// set writes. Anything else is taken in for the next try.
+bool Recordset::settleUnwritten()
+{
+    QSqlQuery q(m_db->connection());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()));
+    q.addBindValue(m_keys[size_t(m_pos)]);
+    ok = ok && q.exec();
+    if (!ok)
+        return fail(m_db->describe(q.lastError()));
+    if (!q.next()) {
+        // The edit stays pending for addAsNew(); the next move goes on from here.
+        m_deletedRecord = m_record;
+        m_keys.erase(m_keys.begin() + m_pos);
+        m_recordValid = false;
+        m_currentDeleted = true;
+        m_goneElsewhere = true;
+        m_outcome = Outcome::Deleted;
+        return fail(QStringLiteral("The row was deleted by another user"));
+    }
+    const QSqlRecord now = q.record();
+    for (const auto &[name, mine] : m_pending) {
+        const FieldDef *f = resolve(name);
+        const QVariant read = m_record.value(name);
+        const QVariant theirs = now.value(name);
+        if (!sameValue(*f, read, theirs) && !sameValue(*f, theirs, mine))
+            m_conflicts.append({name, read, mine, theirs});
+    }
+    if (!m_conflicts.isEmpty()) {
+        m_outcome = Outcome::Conflict;
+        m_theirs = now;
+        return fail(QStringLiteral("Another user changed the row"));
+    }
+    m_record = now;
+    m_tookOthersChanges = true;
+    m_pending.removeIf([this](const QPair<QString, QVariant> &p) { return sameAsStored(*resolve(p.first), p.second); });
+    return true;
+}
+
+bool Recordset::updateOverwriting()
+{
+    if (m_outcome != Outcome::Conflict || m_mode != Mode::Edit || !hasCurrent())
+        return fail(QStringLiteral("No conflict to settle"));
+    // Checked again against what is stored now: a third change is not lost either.
+    m_record = m_theirs;
+    return update();
+}
+
+bool Recordset::takeTheirs()
+{
+    if (m_outcome != Outcome::Conflict || m_mode != Mode::Edit || !hasCurrent()) {
+        cancelUpdate();
+        return refresh();
+    }
+    // Their values for the fields in conflict; the rest of the edit still goes in.
+    for (const FieldConflict &c : std::as_const(m_conflicts))
+        m_pending.removeIf([&c](const QPair<QString, QVariant> &p) { return p.first == c.field; });
+    m_record = m_theirs;
+    if (m_pending.isEmpty()) {
+        cancelUpdate();
+        return refresh();
+    }
+    return update();
+}
+
+bool Recordset::addAsNew()
+{
+    if (m_outcome != Outcome::Deleted || m_mode != Mode::Edit)
+        return fail(QStringLiteral("No deleted row to add again"));
+    QList<QPair<QString, QVariant>> values;
+    for (const FieldDef &f : m_table.fields) {
+        if (f.type == FieldType::Counter)
+            continue;
+        QVariant v = m_deletedRecord.value(f.name);
+        for (const auto &[name, mine] : m_pending) {
+            if (name == f.name)
+                v = mine;
+        }
+        if (!v.isNull())
+            values.append({f.name, v});
+    }
+    m_mode = Mode::Add;
+    m_pending = values;
+    if (!update())
+        return false;
+    m_deletedRecord = QSqlRecord();
+    return moveToLastAdded();
 }
 
 void Recordset::cancelUpdate()
 {
     m_mode = Mode::None;
     m_pending.clear();
+    m_outcome = Outcome::Written;
+    m_conflicts.clear();
 }
 
 bool Recordset::deleteCurrent()
@@ -413,7 +564,7 @@ bool Recordset::deleteCurrent()
     q.addBindValue(key);
     ok = ok && q.exec();
     if (!ok)
-        return fail(q.lastError().text());
+        return fail(m_db->describe(q.lastError()));
     m_db->noteWrite();
     if (m_db->transactionDepth() > 0)
         m_journal.push_back({m_db->transactionDepth(), false, key, m_pos});
@@ -460,8 +611,6 @@ void Recordset::transactionRolledBack(int depth)
             m_keys.insert(m_keys.begin() + std::min<int>(e.pos, count()), e.key);
         }
     }
-    m_mode = Mode::None;
-    m_pending.clear();
     m_hitsStamp = -1;
     // Stay on the same row where it still exists; otherwise on what took its place.
     if (currentKey >= 0) {
@@ -469,6 +618,15 @@ void Recordset::transactionRolledBack(int depth)
         if (it != m_keys.end())
             m_pos = int(it - m_keys.begin());
     }
+    // A write refused for another user's change or delete is the caller's to
+    // settle: keep the edit, what was read, and the place of a deleted row, so
+    // that a retry can neither pass the check nor land on the next row.
+    if (m_outcome == Outcome::Conflict || (m_currentDeleted && m_goneElsewhere)) {
+        m_pos = std::clamp(m_pos, -1, count());
+        return;
+    }
+    m_mode = Mode::None;
+    m_pending.clear();
     m_currentDeleted = false;
     const bool samePlace = m_pos >= 0 && m_pos < count() && m_keys[size_t(m_pos)] == currentKey;
     const QSqlRecord before = m_record;

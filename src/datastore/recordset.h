@@ -17,6 +17,15 @@ namespace aldmere {
 
 class Database;
 
+// Another user's change met by a checked write: the field, the value this set
+// read, the value it meant to write and the value now stored.
+struct FieldConflict {
+    QString field;
+    QVariant read;
+    QVariant mine;
+    QVariant theirs;
+};
+
 // A keyset cursor over one table: the row keys are read in order when the set
 // is opened, and a row's fields are fetched when it becomes current. Rows added
 // through the set stay at its end until it is opened again; deleted rows leave
@@ -69,8 +78,37 @@ public:
     bool edit();   // optional: setValue on the current row begins an edit
     bool addNew(); // a new, empty row, written by update()
     bool setValue(const QString &field, const QVariant &value);
+    // Writes the row. An edit writes only the fields that changed; a row
+    // deleted meanwhile by another user is found (outcome() Deleted). With
+    // conflict checks on, each changed field is written only where it still
+    // holds the value this set read (else outcome() Conflict).
     bool update();
+    // Off by default, so that a caller that cannot settle a conflict with the
+    // user (see SaveResolver) keeps writing over other users' changes.
+    void setCheckConflicts(bool check) { m_checkConflicts = check; }
+    bool checksConflicts() const { return m_checkConflicts; }
     void cancelUpdate();
+
+    enum class Outcome {
+        Written,
+        Deleted,  // the row is gone; the edit is kept for addAsNew()
+        Conflict, // conflicts() lists the fields another user changed; the edit is kept
+        Failed,   // the engine refused (lock, read-only file, ...); lastError() says why
+    };
+    Outcome outcome() const { return m_outcome; }
+    const QList<FieldConflict> &conflicts() const { return m_conflicts; }
+    // After a conflict: writes the edit over the other user's values ("keep mine").
+    bool updateOverwriting();
+    // After a conflict: keeps the other user's values of the fields in conflict
+    // and writes the rest of the edit ("take theirs"); otherwise drops the edit
+    // and reads the row again.
+    bool takeTheirs();
+    // After Deleted: adds the row as it was read, with the edit, as a new row
+    // (the counter gets a new number) and makes it current.
+    bool addAsNew();
+    // The last write found fields changed by another user besides those it
+    // wrote; what shows the row should show it again.
+    bool lastWriteTookOthersChanges() const { return m_tookOthersChanges; }
     bool isEditing() const { return m_mode != Mode::None; }
     bool deleteCurrent();
     // Reads the current row again from the file.
@@ -92,6 +130,9 @@ private:
     int findFrom(const Criteria &criteria, int start, Direction dir);
     const FieldDef *resolve(const QString &field) const;
     bool sameAsStored(const FieldDef &field, const QVariant &value) const;
+    static bool sameValue(const FieldDef &field, const QVariant &a, const QVariant &b);
+    bool writeEdit();
+    bool settleUnwritten();
     QString quotedTable() const;
 
     Database *m_db;
@@ -102,6 +143,7 @@ private:
     std::vector<qint64> m_keys;
     int m_pos = -1;
     bool m_currentDeleted = false; // the current row was deleted; the next move settles
+    bool m_goneElsewhere = false;  // ... by another user, found by a write
     QSqlQuery m_fetch;
     bool m_fetchPrepared = false;
     QSqlRecord m_record;
@@ -111,6 +153,12 @@ private:
     qint64 m_lastAdded = -1;
     bool m_noMatch = false;
     QString m_error;
+    Outcome m_outcome = Outcome::Written;
+    QList<FieldConflict> m_conflicts;
+    QSqlRecord m_deletedRecord; // the row as read, for addAsNew()
+    QSqlRecord m_theirs;        // the row as another user left it, after a conflict
+    bool m_tookOthersChanges = false;
+    bool m_checkConflicts = false;
 
     struct JournalEntry {
         int depth;

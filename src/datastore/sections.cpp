@@ -5,6 +5,8 @@
 #include "database.h"
 #include "recordset.h"
 
+#include <QThread>
+
 namespace aldmere {
 
 const QList<SectionInfo> &allSections()
@@ -60,7 +62,12 @@ AddedEntry addEntry(Recordset &entries, Section section, QString *error)
         return failed(entries.lastError());
     const qint64 id = entries.value(QStringLiteral("ID")).toLongLong();
 
+    // The crash-safety test kills a process at random; a pause here makes many
+    // of its kills land inside this transaction.
+    static const int testDelayMs = qEnvironmentVariableIntValue("ALDMERE_TEST_ADD_DELAY_MS");
     for (const QString &table : info.detailTables) {
+        if (testDelayMs > 0)
+            QThread::msleep(testDelayMs);
         Recordset detail(db);
         if (!detail.openForAdding(table) || !detail.addNew()
             || !detail.setValue(QStringLiteral("ID"), id) || !detail.update())

@@ -1,5 +1,7 @@
 #include "sqldialect.h"
 
+#include <QSqlRecord>
+
 namespace aldmere {
 
 QString SqlDialect::quoteIdentifier(const QString &name) const
@@ -25,5 +27,26 @@ QString SqlDialect::rollbackToSavepoint(int depth) const
 }
 
 QStringList SqlDialect::tableNames(const QSqlDatabase &db) const { return db.tables(QSql::Tables); }
+
+QStringList SqlDialect::columnNames(const QSqlDatabase &db, const QString &table) const
+{
+    const QSqlRecord r = db.record(table);
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i)
+        names << r.fieldName(i);
+    return names;
+}
+
+QString SqlDialect::unchangedCondition(const QString &quotedField, bool) const
+{
+    return quotedField + QStringLiteral(" IS NOT DISTINCT FROM ?");
+}
+
+QString SqlDialect::plainError(const QSqlError &error, const QString &fileName) const
+{
+    // The engine's own words, without the driver's ("Unable to fetch row").
+    const QString why = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return QStringLiteral("%1: %2").arg(fileName, why);
+}
 
 } // namespace aldmere

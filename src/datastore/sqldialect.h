@@ -4,6 +4,7 @@
 #include "fielddef.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 
 namespace aldmere {
@@ -36,6 +37,15 @@ public:
 
     // Tables that exist in an open file, compared without regard to case.
     virtual QStringList tableNames(const QSqlDatabase &db) const;
+    // Columns of a table of an open file, as stored.
+    virtual QStringList columnNames(const QSqlDatabase &db, const QString &table) const;
+
+    // A condition true while a field still holds the value bound to its `?`
+    // (null included; text compared with letter case).
+    virtual QString unchangedCondition(const QString &quotedField, bool text) const;
+
+    // Why the engine refused, in words a user understands, naming the file.
+    virtual QString plainError(const QSqlError &error, const QString &fileName) const;
 };
 
 } // namespace aldmere

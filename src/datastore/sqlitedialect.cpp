@@ -123,6 +123,36 @@ QStringList SqliteDialect::createTableStatements(const TableDef &table) const
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), columns.join(QStringLiteral(", ")))};
 }
 
+QString SqliteDialect::unchangedCondition(const QString &quotedField, bool text) const
+{
+    // IS matches null to null; text columns compare without case unless told otherwise.
+    return text ? quotedField + QStringLiteral(" IS ? COLLATE BINARY") : quotedField + QStringLiteral(" IS ?");
+}
+
+QString SqliteDialect::plainError(const QSqlError &error, const QString &fileName) const
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff; // the primary result code
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("The file %1 is in use by another user").arg(fileName);
+    case SQLITE_READONLY: return QStringLiteral("The file %1 is read only").arg(fileName);
+    case SQLITE_FULL: return QStringLiteral("The disk holding %1 is full").arg(fileName);
+    case SQLITE_IOERR: return QStringLiteral("The file %1 could not be read or written (disk or network)").arg(fileName);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("The file %1 is damaged").arg(fileName);
+    case SQLITE_CANTOPEN: return QStringLiteral("The file %1 cannot be opened").arg(fileName);
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("You may not write to the file %1").arg(fileName);
+    default: break;
+    }
+    const QString text = error.databaseText();
+    if (text.startsWith(QLatin1String("no such column: ")))
+        return QStringLiteral("The file %1 lacks the field %2").arg(fileName, text.mid(16));
+    if (text.startsWith(QLatin1String("no such table: ")))
+        return QStringLiteral("The file %1 lacks the table %2").arg(fileName, text.mid(15));
+    return SqlDialect::plainError(error, fileName);
+}
+
 SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPattern &pattern) const
 {
     if (const auto like = pattern.toSqlLike(QLatin1Char('\\'))) {

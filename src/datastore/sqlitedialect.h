@@ -13,6 +13,8 @@ public:
     QStringList createTableStatements(const TableDef &table) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
+    QString unchangedCondition(const QString &quotedField, bool text) const override;
+    QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();
 };

@@ -4,8 +4,10 @@
 #include "conventions.h"
 #include "criteria.h"
 #include "database.h"
+#include "fieldbinder.h"
 #include "progressgauge.h"
 #include "sectionpanel.h"
+#include "saveresolver.h"
 #include "session.h"
 
 #include <QApplication>
@@ -41,6 +43,8 @@ void EntryController::gaugeDone()
 
 bool EntryController::open(QString *error)
 {
+    // The panel's saves settle conflicts with the user.
+    m_entries.setCheckConflicts(true);
     if (!openEntries(m_entries, m_section)) {
         *error = m_entries.lastError();
         return false;
@@ -63,46 +67,108 @@ bool EntryController::saveRow()
     // The entry shown must be written, never skipped.
     if (!m_entries.hasCurrent() && !m_entries.refresh())
         return false;
-    if (!m_entries.edit() || !m_panel.save(m_entries) || !m_entries.update()) {
+    if (!m_entries.edit() || !m_panel.save(m_entries)) {
         m_entries.cancelUpdate();
         return false;
     }
-    return true;
+    // A refused write keeps the edit, for the user to settle.
+    return m_entries.update();
 }
 
-void EntryController::reportSaveFailure(const QString &error)
+bool EntryController::writeEntry()
 {
-    m_session.inform(QStringLiteral(" - The %1 entry could not be saved, what you typed is kept - %2")
-                         .arg(sectionInfo(m_section).name, error));
+    if (m_section != Section::Risk)
+        return saveRow();
+    // The Risk save runs in a transaction of its own, nested in any outer one.
+    TransactionGuard transaction(m_db);
+    return transaction.isActive() && saveRow() && transaction.commit();
+}
+
+bool EntryController::trySave()
+{
+    if (m_session.readOnly)
+        return true;
+    if (writeEntry()) {
+        afterWrite();
+        return true;
+    }
+    return false;
+}
+
+void EntryController::afterWrite()
+{
+    // Another user's changes to other fields came in with the write: show them,
+    // or the next save would put the old values back.
+    if (m_entries.lastWriteTookOthersChanges())
+        show();
+}
+
+bool EntryController::addTypedAsNew()
+{
+    const SectionInfo &info = sectionInfo(m_section);
+    TransactionGuard transaction(m_db);
+    // A set of its own: a failure leaves the entry set as it was.
+    Recordset fresh(m_db);
+    QString error;
+    bool ok = transaction.isActive() && fresh.openForAdding(info.entryTable);
+    const AddedEntry added = ok ? addEntry(fresh, m_section, &error) : AddedEntry{};
+    ok = ok && added.id >= 0;
+    if (ok) {
+        m_panel.binder().setText(info.referenceField, added.reference);
+        ok = fresh.edit() && m_panel.save(fresh) && fresh.update() && transaction.commit();
+    }
+    if (!ok) {
+        m_session.inform(QStringLiteral(" - Error Adding Entry"));
+        return false;
+    }
+    fresh.close();
+    m_entries.requery();
+    m_entries.findFirst(Criteria::equals(QStringLiteral("ID"), added.id));
+    show();
+    return true;
 }
 
 bool EntryController::save()
 {
-    bool ok = false;
-    if (m_section == Section::Risk) {
-        // The Risk save runs in a transaction of its own, nested in any outer one.
-        TransactionGuard transaction(m_db);
-        ok = transaction.isActive() && saveRow() && transaction.commit();
-    } else {
-        ok = saveRow();
+    // Read-only data: the boxes took no typing, so there is nothing to write.
+    if (m_session.readOnly)
+        return true;
+    SaveResolver resolver(m_session, QStringLiteral("The %1 entry").arg(sectionInfo(m_section).name));
+    QHash<QString, QString> labels;
+    for (const FieldSpec &spec : m_panel.binder().specs()) {
+        if (!spec.label.isEmpty())
+            labels.insert(spec.field, spec.label);
     }
-    if (!ok)
-        reportSaveFailure(m_entries.lastError().isEmpty() ? m_db.lastError() : m_entries.lastError());
-    return ok;
+    resolver.setLabels(labels);
+    resolver.setAddAsNew([this] { return addTypedAsNew(); });
+    switch (resolver.save(m_entries, [this] { return writeEntry(); })) {
+    case SaveResolver::Result::Saved:
+        afterWrite();
+        return true;
+    case SaveResolver::Result::Reload:
+        show();
+        return true;
+    case SaveResolver::Result::Gone:
+        // The entry is gone and its edit dropped: go on with the entry after it.
+        m_entries.moveNext();
+        if (m_entries.isEof())
+            m_entries.moveLast();
+        show();
+        return true;
+    case SaveResolver::Result::Stay: break;
+    }
+    return false;
 }
 
 bool EntryController::resort()
 {
     gauge(QStringLiteral("Saving"), 30);
-    const bool marked = m_entries.setValue(QStringLiteral("Ostrel"), ostrel::resorting) && m_entries.update();
-    if (!marked || !save()) {
-        if (!marked) {
-            m_entries.cancelUpdate();
-            reportSaveFailure(m_entries.lastError());
-        }
+    // The mark goes in with the entry's own save, so that one write settles both.
+    if ((m_entries.hasCurrent() && !m_entries.setValue(QStringLiteral("Ostrel"), ostrel::resorting)) || !save()) {
         gaugeDone();
         return false;
     }
+    const QVariant id = m_entries.value(QStringLiteral("ID")); // should the mark not be there
     m_entries.moveFirst();
     gauge(QStringLiteral("Ordering"), 60);
     const bool reopened = m_entries.requery();
@@ -112,6 +178,8 @@ bool EntryController::resort()
         && !m_entries.noMatch()) {
         m_entries.setValue(QStringLiteral("Ostrel"), ostrel::added);
         m_entries.update();
+    } else if (reopened && !id.isNull()) {
+        m_entries.findFirst(Criteria::equals(QStringLiteral("ID"), id));
     }
     m_session.nameChanged = false;
     gaugeDone();
@@ -155,10 +223,17 @@ bool EntryController::add()
 {
     BusyCursor busy;
     gauge(QStringLiteral("Adding"), 15);
-    TransactionGuard transaction(m_db);
-    // A failed save keeps the panel as typed rather than moving away from it.
-    if (!transaction.isActive() || !save()) {
+    // Saved before the transaction begins, so that no lock is held while a
+    // refused save is settled with the user. A failed save keeps the panel as
+    // typed rather than moving away from it.
+    if (!save()) {
         gaugeDone();
+        return false;
+    }
+    TransactionGuard transaction(m_db);
+    if (!transaction.isActive()) {
+        gaugeDone();
+        m_session.inform(QStringLiteral(" - Error Adding Entry"));
         return false;
     }
     if (m_section == Section::Human)

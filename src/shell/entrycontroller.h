@@ -33,9 +33,12 @@ public:
     // Shows the current entry in the panel.
     void show();
 
-    // Writes the panel into the current entry; on failure says why and keeps
-    // what was typed in the panel.
+    // Writes the panel into the current entry. A refused write is settled
+    // with the user (another user's delete or change, a locked file, ...);
+    // false when the user chose to stay, with what was typed kept.
     bool save();
+    // Writes the panel into the current entry without asking anything.
+    bool trySave();
     // Saves the Human entry and re-sorts the set, keeping it current.
     bool resort();
     // What a move does first: the Human re-sort when a name changed, else a save.
@@ -48,7 +51,9 @@ public:
 
 private:
     bool saveRow();
-    void reportSaveFailure(const QString &error);
+    bool writeEntry();
+    void afterWrite();
+    bool addTypedAsNew();
     void gauge(const QString &caption, int value);
     void gaugeDone();
 

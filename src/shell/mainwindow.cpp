@@ -322,10 +322,16 @@ void MainWindow::updateMenuStates()
     action(QStringLiteral("actionOpen"))->setEnabled(!m_binderOpen && m_databasesOpen);
     for (Section s : kSections)
         action(QStringLiteral("actionPrint") + sectionInfo(s).name)->setEnabled(false); // report view: later
-    action(QStringLiteral("actionUserSetup"))->setEnabled(open && m_session.allows(Session::Permission::UserSetup));
-    for (const char *name : {"actionAddEntry", "actionPreviousEntry", "actionNextEntry", "actionDeleteEntry",
-                             "actionSectionHuman", "actionSectionRisk", "actionSectionCOSHH", "actionSectionEvent"})
+    // Read-only data: nothing that writes is offered.
+    const bool writable = open && !m_session.readOnly;
+    action(QStringLiteral("actionUserSetup"))
+        ->setEnabled(writable && m_session.allows(Session::Permission::UserSetup));
+    for (const char *name : {"actionPreviousEntry", "actionNextEntry", "actionSectionHuman", "actionSectionRisk",
+                             "actionSectionCOSHH", "actionSectionEvent"})
         action(QLatin1String(name))->setEnabled(open);
+    action(QStringLiteral("actionAddEntry"))->setEnabled(writable);
+    action(QStringLiteral("actionDeleteEntry"))->setEnabled(writable);
+    m_addLabel->setEnabled(!m_session.readOnly);
     action(QStringLiteral("actionSearchOptions"))->setEnabled(open);
     action(QStringLiteral("actionGotoEntry"))->setEnabled(open);
     // Searching on waits for a successful Find.
@@ -343,7 +349,8 @@ QString MainWindow::userCaption() const
 bool MainWindow::openDatabases(QString *error)
 {
     const DataDirectory dir(m_session.dataDirectory);
-    m_userDb = dir.open(DbFile::User, Database::Mode::ReadWrite, error);
+    const Database::Mode mode = m_session.readOnly ? Database::Mode::ReadOnly : Database::Mode::ReadWrite;
+    m_userDb = dir.open(DbFile::User, mode, error);
     if (!m_userDb)
         return false;
     m_userRow = std::make_unique<Recordset>(*m_userDb);
@@ -355,7 +362,7 @@ bool MainWindow::openDatabases(QString *error)
     m_initials->setText(m_userRow->text(QStringLiteral("Initials")));
 
     for (Section s : kSections) {
-        m_dbs[indexOf(s)] = dir.open(sectionInfo(s).file, Database::Mode::ReadWrite, error);
+        m_dbs[indexOf(s)] = dir.open(sectionInfo(s).file, mode, error);
         if (!m_dbs[indexOf(s)])
             return false;
         auto *c = new EntryController(m_session, *m_dbs[indexOf(s)], s, *m_panels[indexOf(s)], m_gauge, this);
@@ -366,6 +373,11 @@ bool MainWindow::openDatabases(QString *error)
     makeSectionViews();
     m_databasesOpen = true;
     m_session.currentSection = Section::Human;
+    if (m_session.readOnly) {
+        setWindowTitle(windowTitle() + QStringLiteral(" - read only"));
+        for (SectionPanel *p : m_panels)
+            p->binder().setReadOnly();
+    }
     updateMenuStates();
     m_initials->setFocus();
     return true;
@@ -455,13 +467,13 @@ void MainWindow::nextEntry()
 
 void MainWindow::addEntry()
 {
-    if (usable())
+    if (usable() && !m_session.readOnly)
         controller(m_session.currentSection).add();
 }
 
 void MainWindow::deleteEntry()
 {
-    if (usable())
+    if (usable() && !m_session.readOnly)
         controller(m_session.currentSection).remove();
 }
 
@@ -700,7 +712,7 @@ bool MainWindow::gotoReference(const QString &text)
 
 void MainWindow::userSetup()
 {
-    if (!usable() || !m_session.allows(Session::Permission::UserSetup))
+    if (!usable() || m_session.readOnly || !m_session.allows(Session::Permission::UserSetup))
         return;
     UserInfoView view(m_session, this);
     if (!view.load())
@@ -775,16 +787,27 @@ bool MainWindow::closeDown()
     m_pages->setCurrentWidget(m_cover);
     // One transaction over the four files: either every entry is saved or none.
     bool ok = true;
-    std::array<std::unique_ptr<TransactionGuard>, 4> guards;
-    for (Section s : kSections) {
-        guards[indexOf(s)] = std::make_unique<TransactionGuard>(*m_dbs[indexOf(s)]);
-        ok = ok && guards[indexOf(s)]->isActive();
+    {
+        std::array<std::unique_ptr<TransactionGuard>, 4> guards;
+        for (Section s : kSections) {
+            guards[indexOf(s)] = std::make_unique<TransactionGuard>(*m_dbs[indexOf(s)]);
+            ok = ok && guards[indexOf(s)]->isActive();
+        }
+        for (Section s : kSections)
+            ok = ok && controller(s).trySave();
+        for (Section s : kSections)
+            ok = ok && guards[indexOf(s)]->commit();
     }
-    for (Section s : kSections)
-        ok = ok && controller(s).save();
-    for (Section s : kSections)
-        ok = ok && guards[indexOf(s)]->commit();
-    if (!ok) {
+    // A refused save is settled with the user section by section, outside the
+    // transaction so that no lock is held while the user reads.
+    for (Section s : kSections) {
+        if (ok || controller(s).save())
+            continue;
+        // The user chose to stay with a save that failed: ask once.
+        if (m_session.messenger().confirm(
+                m_session.userText(QStringLiteral(" - The entries could not all be saved - Close without saving them?")),
+                Messenger::mainTitle(), Messenger::Buttons::YesNo))
+            break;
         if (m_binderOpen)
             m_pages->setCurrentWidget(m_binder);
         return false;

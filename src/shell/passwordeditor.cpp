@@ -187,7 +187,12 @@ bool PasswordEditor::closeEditor()
         ok = transaction.isActive() && rows.open(QStringLiteral("Passwords"), {}, {QStringLiteral("ID")});
         for (int i = 0; ok && i < lineCount; ++i) {
             const Line &line = m_lines[i];
-            const QString password = line.touched ? PasswordHash::make(line.password->text()) : line.stored;
+            // A named user whose box was never filled has the empty password
+            // (logs in by Enter), stored as any other; a free row stays empty.
+            const bool named = !line.name->text().isEmpty();
+            const QString password = line.touched || (named && line.stored.isEmpty())
+                                         ? PasswordHash::make(line.password->text())
+                                         : line.stored;
             if (rows.isEof()) // a short list gets its missing rows
                 ok = rows.addNew();
             ok = ok && rows.setValue(QStringLiteral("ID"), line.id->text().toInt())

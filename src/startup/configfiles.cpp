@@ -1,10 +1,14 @@
 #include "configfiles.h"
 
+#include "messenger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace aldmere {
 
@@ -21,6 +25,11 @@ bool isLineEnd(QChar c)
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
+}
+// NUL and the like; bytes 0x80-0x9f of old Windows files are text, not controls.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
 } // namespace
@@ -124,14 +133,31 @@ ConfigFiles::ReadState ConfigFiles::readItems(const QString &fileName, QStringLi
         *error = QStringLiteral("The file %1 could not be read: %2").arg(shownPath(fileName), file.errorString());
         return ReadState::Unreadable;
     }
-    const QByteArray bytes = file.readAll();
+    QString problem;
+    if (!parseFile(file.readAll(), items, &problem)) {
+        *error = QStringLiteral("The file %1 %2.").arg(shownPath(fileName), problem);
+        return ReadState::Unreadable;
+    }
+    return ReadState::Read;
+}
+
+bool ConfigFiles::parseFile(const QByteArray &bytes, QStringList *items, QString *problem)
+{
     // Files written by older copies of the program are in the Windows code page.
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
+    // No item may hold a control character; one in the file means it is damaged.
+    for (QChar c : std::as_const(text)) {
+        if (isControl(c) && !isLineEnd(c) && c != u'\t') {
+            *problem = QStringLiteral("holds a control character (code %1) and may be damaged").arg(c.unicode());
+            items->clear();
+            return false;
+        }
+    }
     *items = parseItems(text);
-    return ReadState::Read;
+    return true;
 }
 
 bool ConfigFiles::writeLines(const QString &fileName, const QList<QStringList> &lines, QString *error) const
@@ -139,10 +165,11 @@ bool ConfigFiles::writeLines(const QString &fileName, const QList<QStringList> &
     for (const QStringList &line : lines) {
         for (const QString &item : line) {
             // The file format has no way to carry these.
-            if (item.contains(u'"') || item.contains(u'\n') || item.contains(u'\r')) {
-                *error = QStringLiteral("%1 cannot be written to the file %2 because it holds a double quote or a "
-                                        "line break.")
-                             .arg(item, shownPath(fileName));
+            const bool control = std::any_of(item.begin(), item.end(), isControl);
+            if (item.contains(u'"') || control) {
+                *error = QStringLiteral("%1 cannot be written to the file %2 because it holds a double quote, a "
+                                        "line break or another control character.")
+                             .arg(Messenger::excerpt(item), shownPath(fileName));
                 return false;
             }
         }

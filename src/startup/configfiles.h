@@ -60,6 +60,9 @@ public:
 
     // Items as the program reads them: quoted or bare, separated by commas or line ends.
     static QStringList parseItems(const QString &text);
+    // The bytes of a file: decoded and split into items, or false with
+    // *problem saying what is wrong (to follow "The file X ").
+    static bool parseFile(const QByteArray &bytes, QStringList *items, QString *problem);
     // One line of quoted items, as the program writes them: "a","b"
     static QByteArray formatLine(const QStringList &items);
 

@@ -47,7 +47,8 @@ bool StartupSequence::readConfiguration()
 bool StartupSequence::prepareDataDirectory()
 {
     const DataDirectory data(m_session.dataDirectory);
-    const QString shown = QDir::toNativeSeparators(m_session.dataDirectory);
+    // A path of any length may stand in the file; the message shows a readable part.
+    const QString shown = Messenger::excerpt(QDir::toNativeSeparators(m_session.dataDirectory), 260);
     const QString whereNamed =
         QDir::toNativeSeparators(ConfigFiles(m_session.programDirectory).filePath(ConfigFiles::initFileName()));
     switch (data.state()) {
@@ -56,6 +57,15 @@ bool StartupSequence::prepareDataDirectory()
         // may not write to still works; a missing layout is reported when it is run.
         QString ignored;
         StarterData::installReportLayouts(m_session.dataDirectory, &ignored);
+        // Found now rather than at the first save: the program opens the files
+        // read only and says so, once.
+        QString why;
+        m_session.readOnly = !data.isWritable(&why);
+        if (m_session.readOnly)
+            m_session.messenger().info(
+                QStringLiteral("%1, so Aldmere opens the data read only: you can look at the entries, but not add, "
+                               "delete or change them.")
+                    .arg(Messenger::excerpt(why, 300)));
         return true;
     }
     case DataDirectory::State::NoDirectory:

@@ -10,7 +10,11 @@
 #include "session.h"
 
 #include <QDir>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace aldmere {
 
@@ -207,6 +211,27 @@ void FieldBinder::setReferenceChangesAllowed(bool allowed)
     for (QWidget *w : std::as_const(m_widgets)) {
         if (auto *r = qobject_cast<ReferenceBox *>(w))
             r->setChangesAllowed(allowed);
+    }
+}
+
+void FieldBinder::setReadOnly()
+{
+    for (QWidget *w : std::as_const(m_widgets)) {
+        QList<QWidget *> parts = w->findChildren<QWidget *>();
+        parts << w;
+        for (QWidget *part : std::as_const(parts)) {
+            // Text stays selectable; whatever would open a picker or take a
+            // choice is switched off.
+            if (qobject_cast<DateBox *>(part) || qobject_cast<ReferenceBox *>(part)
+                || qobject_cast<QAbstractButton *>(part) || qobject_cast<QComboBox *>(part))
+                part->setEnabled(false);
+            else if (auto *line = qobject_cast<QLineEdit *>(part))
+                line->setReadOnly(true);
+            else if (auto *text = qobject_cast<QPlainTextEdit *>(part))
+                text->setReadOnly(true);
+            else if (auto *spin = qobject_cast<QAbstractSpinBox *>(part))
+                spin->setReadOnly(true);
+        }
     }
 }
 

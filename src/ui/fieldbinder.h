@@ -43,6 +43,8 @@ public:
     bool save(Recordset &rs) const;
 
     void setReferenceChangesAllowed(bool allowed);
+    // For data that cannot be written: every box shows, none takes a change.
+    void setReadOnly();
     void setReferenceRefusal(std::function<void()> refusal);
 
 signals:

@@ -22,6 +22,9 @@ public:
     QString dataDirectory;
     bool allowChangeRefs = false; // "Allow change to Refs"
     bool usePasswords = false;    // "Use Passwords"
+    // The data directory or a file of it cannot be written by this user: the
+    // files are opened read only and nothing offers to change them.
+    bool readOnly = false;
 
     // The user logged in; with passwords off, nobody with the level "Administrator".
     QString userName;

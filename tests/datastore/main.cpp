@@ -9,6 +9,7 @@ QObject *newRecordsetTest();
 QObject *newConventionsTest();
 QObject *newStarterDataTest();
 QObject *newPasswordHashTest();
+QObject *newConcurrencyTest();
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newConventionsTest());
     tests.emplace_back(newStarterDataTest());
     tests.emplace_back(newPasswordHashTest());
+    tests.emplace_back(newConcurrencyTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -269,6 +269,18 @@ void StarterDataTest::reportsMissingAndDamagedFiles()
     QVERIFY(!data.open(DbFile::Event, Database::Mode::ReadWrite, &error));
     QVERIFY2(error.contains("Event.MDB") && error.contains("Injured"), qPrintable(error));
 
+    // A table lacking a column is refused at open, naming file, table and column.
+    {
+        auto risk = data.open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+        QVERIFY2(risk, qPrintable(error));
+        QVERIFY2(risk->exec("ALTER TABLE Risk_Tbl DROP COLUMN Risk_Rating_With_Existing_Controls_Grid_Ref"),
+                 qPrintable(risk->lastError()));
+    }
+    QVERIFY(!data.open(DbFile::Risk, Database::Mode::ReadWrite, &error));
+    QVERIFY2(error.contains("Risk.MDB") && error.contains("table Risk_Tbl")
+                 && error.contains("Risk_Rating_With_Existing_Controls_Grid_Ref"),
+             qPrintable(error));
+
     const DataDirectory nowhere(dir.filePath("no/such/dir"));
     QCOMPARE(nowhere.state(), DataDirectory::State::NoDirectory);
     QVERIFY(!nowhere.check(&error));

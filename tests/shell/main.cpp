@@ -10,6 +10,7 @@ QObject *newMainWindowTest();
 QObject *newEntriesTest();
 QObject *newSearchTest();
 QObject *newUserSetupTest();
+QObject *newSharedSavesTest();
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newEntriesTest());
     tests.emplace_back(newSearchTest());
     tests.emplace_back(newUserSetupTest());
+    tests.emplace_back(newSharedSavesTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

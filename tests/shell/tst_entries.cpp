@@ -215,9 +215,13 @@ void EntriesTest::aLockedFileKeepsWhatWasTyped()
     type(f.panel(Section::Risk), "Risk_Description", "Typed while locked");
     auto other = f.open(DbFile::Risk);
     QVERIFY(other->exec("BEGIN EXCLUSIVE"));
+    // Retry while the lock holds, then Cancel: the panel keeps what was typed.
+    f.messages.chooseNext("Retry");
+    f.messages.chooseNext("Cancel");
     f.window->nextEntry();
-    QVERIFY2(f.lastMessage().startsWith(" Ann - The Risk entry could not be saved, what you typed is kept"),
-             qPrintable(f.lastMessage()));
+    QCOMPARE(f.messages.texts(),
+             QStringList(2, " Ann - The Risk entry could not be saved - The file Risk.MDB is in use by another user"));
+    QCOMPARE(f.messages.shown().back().choices, QStringList({"Retry", "Discard My Changes", "Cancel"}));
     QCOMPARE(f.shown(Section::Risk, "Risk_Description"), "Typed while locked");
     QVERIFY(other->exec("ROLLBACK"));
     f.window->switchSection(Section::Event); // the lock is gone: the save goes through

@@ -6,6 +6,7 @@
 #include "viewlayout.h"
 #include "fixedlistbox.h"
 #include "loginlogic.h"
+#include "loginview.h"
 #include "passwordeditor.h"
 #include "passwordhash.h"
 #include "shellfixture.h"
@@ -13,6 +14,7 @@
 #include "userinfoview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -68,6 +70,7 @@ private slots:
     void passwordEditorClosesByKeyFromABox();
     void untouchedPasswordsStayAndChangedOnesLogIn();
     void usesTheWindowsWidth();
+    void userAddedWithoutPasswordLogsInByEnter();
 };
 
 void UserSetupTest::levels_data()
@@ -301,6 +304,25 @@ void UserSetupTest::usesTheWindowsWidth()
     QVERIFY(view.load());
     QVERIFY(test::fitsSmallScreen(view));
     QCOMPARE(test::narrowMultiLineBoxes(view), QStringList());
+}
+
+void UserSetupTest::userAddedWithoutPasswordLogsInByEnter()
+{
+    test::ShellFixture f;
+    PasswordEditor editor(f.session);
+    QVERIFY(editor.load());
+    editor.nameBox(2)->setText("Cal");
+    editor.levelBox(2)->setText("Add");
+    QVERIFY(editor.closeEditor());
+    QCOMPARE(PasswordHash::storedLength(storedPassword(f, 3)), 0); // a salted hash, not an empty text
+    QCOMPARE(storedPassword(f, 4), ""); // free rows stay free
+
+    LoginView view(f.session);
+    view.nameBox()->setCurrentIndex(view.nameBox()->findText("Cal"));
+    QTest::keyClick(view.passwordBox(), Qt::Key_Return);
+    QCOMPARE(view.result(), int(LoginView::LoggedIn));
+    QCOMPARE(f.session.userName, "Cal");
+    QCOMPARE(f.session.userLevel, "Add");
 }
 
 QObject *newUserSetupTest() { return new UserSetupTest; }

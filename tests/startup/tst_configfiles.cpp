@@ -74,6 +74,13 @@ void ConfigFilesTest::readInit_data()
     QTest::newRow("no directory") << true << QByteArray("\"\",\"No\"\n") << ""
                                   << ""
                                   << "aldmere.dat names no data";
+    // A control character means a damaged file, not a path to go looking for.
+    QTest::newRow("NUL in an item") << true << QByteArray("\"/srv/d\0ata\",\"No\"\n", 18) << ""
+                                    << ""
+                                    << "aldmere.dat holds a control character (code 0)";
+    QTest::newRow("escape between items") << true << QByteArray("\"/srv/d\",\x1b\"No\"\n") << ""
+                                          << ""
+                                          << "aldmere.dat holds a control character (code 27)";
 }
 
 void ConfigFilesTest::readInit()
@@ -270,6 +277,10 @@ void ConfigFilesTest::refusesItemsTheFormatCannotCarry()
     QVERIFY(files.writeInit("/srv/data", "No", &error));
     QCOMPARE(files.writeInit("/srv/\"quoted\"", "No", &error), false);
     QVERIFY2(error.contains("aldmere.dat"), qPrintable(error));
+    QCOMPARE(files.writeInit(QString("/srv/a") + QChar(0) + "b", "No", &error), false);
+    // A huge item is named by a readable part of it.
+    QCOMPARE(files.writeInit(QString(10'000'000, 'x') + "\"", "No", &error), false);
+    QVERIFY2(error.contains("aldmere.dat") && error.size() < 400, qPrintable(error.left(400)));
     // The file written before is left as it was.
     QCOMPARE(readFile(dir.filePath("aldmere.dat")), QByteArray("\"/srv/data\",\"No\"\n"));
 }
