@@ -19,6 +19,7 @@
 #include "paneldef.h"
 #include "progressgauge.h"
 #include "recordset.h"
+#include "humanviews.h"
 #include "riskviews.h"
 #include "studyclipboard.h"
 #include "sectionpanel.h"
@@ -528,6 +529,8 @@ void MainWindow::makeSectionViews()
         this);
     risk->setSaveEntry([this] { return controller(Section::Risk).save(); });
     m_views[indexOf(Section::Risk)] = std::move(risk);
+    m_views[indexOf(Section::Human)] =
+        std::make_unique<HumanViews>(m_session, *m_dbs[indexOf(Section::Human)], *m_userDb, this);
 
     for (Section s : kSections) {
         SectionViews *views = m_views[indexOf(s)].get();
