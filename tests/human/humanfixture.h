@@ -11,6 +11,7 @@
 #include "session.h"
 #include "starterdata.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +43,10 @@ struct HumanFixture {
         session.userName = QStringLiteral("Ann");
         session.userLevel = level;
         QDir().mkpath(session.programDirectory);
+        // The pictures the build puts beside the programs, so that views are laid out as shipped.
+        const QDir built(QCoreApplication::applicationDirPath());
+        for (const char *picture : {"Binder32.bmp", "Dir.ico", "Dir_r.ico"})
+            QFile::copy(built.filePath(picture), QDir(session.programDirectory).filePath(picture));
         const QDir pristine(pristineData());
         QDir().mkpath(session.dataDirectory);
         for (const QString &name : pristine.entryList(QDir::Files)) {

@@ -143,10 +143,11 @@ void TrainingTest::editChangesTheLine()
     list->selectLine(1);
     QString loaded;
     QString reference;
+    QString completed;
     f.dialogs.then(onView<TrainingEditor>([&](TrainingEditor &e) {
         loaded = e.text("Training_Course_Title");
         reference = e.text("ID1");
-        QCOMPARE(e.text("Training_Date_Completed"), QString("01,Mar,1997"));
+        completed = e.text("Training_Date_Completed");
         e.setText("Training_Course_Title", after);
         e.okButton()->click();
         return e.result();
@@ -154,6 +155,7 @@ void TrainingTest::editChangesTheLine()
     list->editRecord();
     QCOMPARE(loaded, before);
     QCOMPARE(reference, QString::number(id1));
+    QCOMPARE(completed, QString("01,Mar,1997"));
     const QString line = "05,Jan,1997 - " + QString::number(id1) + " - " + after + " - 01,Mar,1997";
     QCOMPARE(list->lines().at(1), line);
     QCOMPARE(f.storedTraining(id1, "RefNo_Date_Training"), line);
@@ -260,8 +262,7 @@ void TrainingTest::coursePickList()
     f.dialogs.then(onView<TrainingEditor>([&](TrainingEditor &e) {
         f.dialogs.then(onView<ListPicker>([&](ListPicker &p) {
             title = p.windowTitle();
-            QVERIFY(p.rowCount() > 0);
-            chosen = p.values().first();
+            chosen = p.values().value(0);
             p.chooseRow(0);
             return p.result();
         }));
@@ -272,6 +273,7 @@ void TrainingTest::coursePickList()
     }));
     list->newRecord();
     QCOMPARE(title, QString("Training Courses"));
+    QVERIFY(!chosen.isEmpty());
     QCOMPARE(f.session.listCallerKey, QString("Training.Training_Course_Title"));
     QCOMPARE(list->lineCount(), 1);
     QVERIFY(list->lines().first().contains(" - " + chosen + " - "));
@@ -405,10 +407,13 @@ void TrainingTest::postViewListsTheTraining()
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         QListWidget *view = v.training().listView();
         QListWidgetItem *item = view->item(0);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+        const QPoint at = view->visualItemRect(item).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         lines << v.training().lines();
     }));
     QVERIFY(f.views->openPost(f.entryId, {}));
+    QCOMPARE(f.dialogs.opened(), 2);
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(0).contains(" - First Aid - "));
     QVERIFY(lines.at(1).contains(" - First Aid Refresher - "));
@@ -419,20 +424,31 @@ void TrainingTest::editorFitsItsFixedSize()
 {
     HumanFixture f;
     auto list = listOf(f);
+    QSize least, most, hint, size;
+    bool exposed = false;
+    QString title, form;
+    bool referenceEnabled = true;
     f.dialogs.then(onView<TrainingEditor>([&](TrainingEditor &e) {
         e.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        exposed = QTest::qWaitForWindowExposed(&e);
         if (!qEnvironmentVariableIsEmpty("ALDMERE_SHOTS"))
             e.grab().save(QDir(qEnvironmentVariable("ALDMERE_SHOTS")).filePath("Training.png"));
-        QCOMPARE(e.minimumSize(), e.maximumSize());
-        QVERIFY(e.minimumSizeHint().height() <= e.height());
-        QCOMPARE(e.windowTitle(), QString("Training Editor"));
-        QCOMPARE(e.objectName(), QString("Training"));
-        QVERIFY(!e.box("ID1")->isEnabled());
+        least = e.minimumSize();
+        most = e.maximumSize();
+        hint = e.minimumSizeHint();
+        size = e.size();
+        title = e.windowTitle();
+        form = e.objectName();
+        referenceEnabled = e.box("ID1")->isEnabled();
         return int(QDialog::Rejected);
     }));
     list->newRecord();
-    QCOMPARE(f.dialogs.opened(), 1);
+    QVERIFY(exposed);
+    QCOMPARE(least, most);
+    QVERIFY(hint.height() <= size.height());
+    QCOMPARE(title, QString("Training Editor"));
+    QCOMPARE(form, QString("Training"));
+    QVERIFY(!referenceEnabled);
 }
 
 QObject *newTrainingTest()

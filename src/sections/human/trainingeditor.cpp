@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,6 +48,8 @@ TrainingEditor::TrainingEditor(Session &session, Recordset &workingSet, qint64 e
     setAccessibleName(windowTitle());
     // Unlike the detail views the editor has a close box; it leaves without saving.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Its commands are the two buttons; the frame's File menu would stand empty.
+    layout()->menuBar()->hide();
     // The boxes of the list's working set; the list, not the editor, holds the row.
     FieldBinder &fields = addTable(records);
     connect(&fields, &FieldBinder::pickRequested, this, &TrainingEditor::pick);
