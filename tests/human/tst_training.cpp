@@ -69,6 +69,8 @@ private slots:
     void deleteNeedsRightsAndConfirmation();
     void lineOfARecordGoneIsRemoved_data();
     void lineOfARecordGoneIsRemoved();
+    void okOnARecordGoneSavesNothing_data();
+    void okOnARecordGoneSavesNothing();
     void postViewListsTheTraining();
     void editorFitsItsFixedSize();
 };
@@ -391,6 +393,44 @@ void TrainingTest::lineOfARecordGoneIsRemoved()
     QCOMPARE(list->lineCount(), 1);
     QVERIFY(list->lines().first().contains("Kept"));
     QCOMPARE(f.trainingCount(), 1);
+}
+
+void TrainingTest::okOnARecordGoneSavesNothing_data()
+{
+    QTest::addColumn<bool>("last");
+    QTest::newRow("another record after it") << false;
+    QTest::newRow("the last record") << true;
+}
+
+void TrainingTest::okOnARecordGoneSavesNothing()
+{
+    QFETCH(bool, last);
+    HumanFixture f;
+    const qint64 gone = f.addTraining("Gone", QDate(1997, 1, 5));
+    const qint64 kept = last ? 0 : f.addTraining("Kept", QDate(1998, 1, 5));
+    auto list = listOf(f);
+    list->selectLine(0);
+    bool stillOpen = false;
+    f.dialogs.then(onView<TrainingEditor>([&](TrainingEditor &e) {
+        e.show();
+        e.setText("Training_Course_Title", "Edited");
+        {
+            // Another user deletes it while the editor is open.
+            auto db = f.open(DbFile::Human);
+            Recordset rs(*db);
+            rs.open("Training", Criteria::equals("ID1", gone));
+            rs.deleteCurrent();
+        }
+        e.okButton()->click();
+        stillOpen = e.isVisible();
+        return e.result();
+    }));
+    list->editRecord();
+    QVERIFY(stillOpen);
+    QCOMPARE(f.lastMessage(), f.said(TrainingEditor::goneMessage()));
+    QCOMPARE(f.trainingCount(), last ? 0 : 1);
+    if (!last)
+        QCOMPARE(f.storedTraining(kept, "Training_Course_Title"), QString("Kept"));
 }
 
 void TrainingTest::postViewListsTheTraining()

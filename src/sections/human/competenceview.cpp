@@ -247,8 +247,8 @@ void CompetenceView::buildGroupTab(Group group)
     }
     grid->addWidget(new QLabel(g.totalsLabel, page), row, 0);
     for (const QString &field : {g.totalField, g.possibleField}) {
-        NumberBox *total =
-            makeNumberBox(accessibleLabel(g.totalsLabel, field == g.totalField ? headings.at(0) : headings.at(1)), field);
+        NumberBox *total = makeNumberBox(
+            accessibleLabel(g.totalsLabel, field == g.totalField ? headings.at(0) : headings.at(1)), field);
         total->setReadOnly(true);
         total->installEventFilter(this);
         m_skipTo.insert(total, firstAwarded);

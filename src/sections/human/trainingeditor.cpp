@@ -139,6 +139,9 @@ bool TrainingEditor::write()
     if (!adding)
         ok = ok && m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted)));
     ok = ok && m_working.update();
+    // A record deleted meanwhile takes no update; the set then stands on another row.
+    const bool gone = ok && !adding && m_working.text(fId1) != text(fId1);
+    ok = ok && !gone;
     if (ok && adding) {
         ok = m_working.moveToLastAdded();
         if (ok) {
@@ -150,8 +153,8 @@ bool TrainingEditor::write()
     ok = ok && guard.commit();
     if (!ok) {
         QString error = m_working.lastError().isEmpty() ? db.lastError() : m_working.lastError();
-        if (error.isEmpty())
-            error = QStringLiteral("The training record is no longer there.");
+        if (gone || error.isEmpty())
+            error = session().userText(goneMessage());
         m_working.cancelUpdate();
         if (adding)
             setText(fId1, QString());

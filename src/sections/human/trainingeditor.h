@@ -39,6 +39,12 @@ public:
     static QString summary(const QString &byDate, const QString &reference, const QString &title,
                            const QString &completed);
 
+    // Ok on a record another user deleted meanwhile: nothing is written.
+    static QString goneMessage()
+    {
+        return QStringLiteral(" - This training course was deleted by another user - nothing was saved");
+    }
+
     // Escape asks as Cancel does; the window's close box leaves without asking.
     void reject() override;
 
