@@ -22,6 +22,7 @@
 #include "paneldef.h"
 #include "progressgauge.h"
 #include "recordset.h"
+#include "humanviews.h"
 #include "riskviews.h"
 #include "studyclipboard.h"
 #include "sectionpanel.h"
@@ -543,6 +544,8 @@ void MainWindow::makeSectionViews()
     m_views[indexOf(Section::Risk)] = std::move(risk);
     m_views[indexOf(Section::COSHH)] = std::make_unique<CoshhViews>(m_session, *m_dbs[indexOf(Section::COSHH)], this);
     m_views[indexOf(Section::Event)] = std::make_unique<EventViews>(m_session, *m_dbs[indexOf(Section::Event)], this);
+    m_views[indexOf(Section::Human)] =
+        std::make_unique<HumanViews>(m_session, *m_dbs[indexOf(Section::Human)], *m_userDb, this);
 
     for (Section s : kSections) {
         addObjectView(s);

@@ -1,0 +1,195 @@
+#include "trainingeditor.h"
+
+#include "commandbutton.h"
+#include "database.h"
+#include "datebox.h"
+#include "fieldbinder.h"
+#include "fieldkind.h"
+#include "formpage.h"
+#include "listpicker.h"
+#include "recordset.h"
+#include "session.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace aldmere {
+
+namespace {
+
+const QString keyPrefix = QStringLiteral("Training.");
+const QString records = QStringLiteral("Training");
+const QString fId1 = QStringLiteral("ID1");
+const QString fTitle = QStringLiteral("Training_Course_Title");
+const QString fByDate = QStringLiteral("Trained_By_Date");
+const QString fRequired = QStringLiteral("Training_Required");
+const QString fCompleted = QStringLiteral("Training_Date_Completed");
+const QString fSummary = QStringLiteral("RefNo_Date_Training");
+
+// The two date boxes also take typed text, which fills only the display field.
+struct DateWidth {
+    QString field;
+    int width;
+};
+const QList<DateWidth> typedDates{{fByDate, 15}, {fCompleted, 12}};
+
+} // namespace
+
+TrainingEditor::TrainingEditor(Session &session, Recordset &workingSet, qint64 entryId, QWidget *parent)
+    : DetailView(session,
+                 {QStringLiteral("Training"), QStringLiteral("Training Editor"), keyPrefix, QString(), false, false},
+                 parent),
+      m_working(workingSet), m_entryId(entryId)
+{
+    setAccessibleName(windowTitle());
+    // Unlike the detail views the editor has a close box; it leaves without saving.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Its commands are the two buttons; the frame's File menu would stand empty.
+    layout()->menuBar()->hide();
+    // The boxes of the list's working set; the list, not the editor, holds the row.
+    FieldBinder &fields = addTable(records);
+    connect(&fields, &FieldBinder::pickRequested, this, &TrainingEditor::pick);
+
+    FormPage *page = addPage(QString());
+    place(page, records, fieldSpec("Carry Out Training by Date", fByDate, FieldKind::DatePair));
+    auto *note = new QLabel(QStringLiteral("(Database Number)"));
+    note->setEnabled(false);
+    place(page, records, fieldSpec("Action Reference No", fId1, FieldKind::Text, 5), note);
+    // Numbered by the engine, never typed.
+    box(fId1)->setEnabled(false);
+    place(page, records, pickSpec("Training Course Title", fTitle, 30, "Training Courses", keyPrefix + fTitle));
+    place(page, records, fieldSpec("Training Required", fRequired, FieldKind::Multi, 250));
+    place(page, records, fieldSpec("Date Training Completed", fCompleted, FieldKind::DatePair));
+    for (const DateWidth &d : typedDates) {
+        dateBox(d.field)->setReadOnly(false);
+        dateBox(d.field)->setMaxLength(d.width);
+    }
+    // Only the by-date box answers the other mouse buttons.
+    dateBox(fCompleted)->setAnswersOtherButtons(false);
+
+    m_ok = newCommandButton(QStringLiteral("&Ok"), this);
+    m_cancel = newCommandButton(QStringLiteral("&Cancel"), this);
+    connect(m_ok, &QPushButton::clicked, this, &TrainingEditor::ok);
+    connect(m_cancel, &QPushButton::clicked, this, &TrainingEditor::cancel);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    body()->addLayout(buttons);
+    setFixedSize(QSize(560, sizeHint().height()));
+}
+
+DateBox *TrainingEditor::dateBox(const QString &field) const
+{
+    return qobject_cast<DateBox *>(box(field));
+}
+
+void TrainingEditor::startNew()
+{
+    for (const FieldSpec &s : binder().specs()) {
+        if (DateBox *date = dateBox(s.field))
+            date->setPair(QString(), QString());
+        else
+            binder().setText(s.field, QString());
+    }
+}
+
+void TrainingEditor::loadCurrent()
+{
+    binder().load(m_working);
+}
+
+QString TrainingEditor::summary(const QString &byDate, const QString &reference, const QString &title,
+                                const QString &completed)
+{
+    const QString dash = QStringLiteral(" - ");
+    return byDate + dash + reference + dash + title + dash + completed;
+}
+
+bool TrainingEditor::ok()
+{
+    if (text(fTitle).isEmpty() || text(fByDate).isEmpty()) {
+        session().inform(QStringLiteral(" - Enter Details in all fields first"));
+        return false;
+    }
+    if (!write())
+        return false;
+    m_saved = true;
+    QDialog::accept();
+    return true;
+}
+
+bool TrainingEditor::write()
+{
+    Database &db = m_working.database();
+    TransactionGuard guard(db);
+    const bool adding = text(fId1).isEmpty();
+    bool ok = true;
+    if (adding)
+        ok = m_working.addNew() && m_working.setValue(QStringLiteral("ID"), m_entryId);
+    else
+        ok = m_working.hasCurrent();
+    ok = ok && binder().save(m_working);
+    // A new record has no number until the engine stores it; its summary is
+    // written once the number is known.
+    if (!adding)
+        ok = ok && m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted)));
+    ok = ok && m_working.update();
+    // A record deleted meanwhile takes no update; the set then stands on another row.
+    const bool gone = ok && !adding && m_working.text(fId1) != text(fId1);
+    ok = ok && !gone;
+    if (ok && adding) {
+        ok = m_working.moveToLastAdded();
+        if (ok) {
+            setText(fId1, m_working.text(fId1));
+            ok = m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted))) &&
+                 m_working.update();
+        }
+    }
+    ok = ok && guard.commit();
+    if (!ok) {
+        QString error = m_working.lastError().isEmpty() ? db.lastError() : m_working.lastError();
+        if (gone || error.isEmpty())
+            error = session().userText(goneMessage());
+        m_working.cancelUpdate();
+        if (adding)
+            setText(fId1, QString());
+        session().messenger().critical(error);
+        return false;
+    }
+    return true;
+}
+
+bool TrainingEditor::cancel()
+{
+    const auto answer =
+        session().messenger().show(session().userText(QStringLiteral(" - Close Without Saving Changes")),
+                                   Messenger::mainTitle(), Messenger::Icon::Question, Messenger::Buttons::OkCancel);
+    if (answer == Messenger::Answer::Cancel)
+        return false;
+    QDialog::reject();
+    return true;
+}
+
+void TrainingEditor::reject()
+{
+    cancel();
+}
+
+void TrainingEditor::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void TrainingEditor::pick(const QString &field)
+{
+    if (const auto chosen = pickValue(session(), keyPrefix + field, text(field), this))
+        setText(field, *chosen);
+}
+
+} // namespace aldmere

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "detailview.h"
+
+class QPushButton;
+
+namespace aldmere {
+
+class DateBox;
+
+// Training: creates or changes one training record of a person. It writes
+// into the working set of the list that opened it.
+class TrainingEditor : public DetailView
+{
+    Q_OBJECT
+
+public:
+    // `workingSet` holds the records of entry `entryId`; for an edit its
+    // current row is the record shown.
+    TrainingEditor(Session &session, Recordset &workingSet, qint64 entryId, QWidget *parent = nullptr);
+
+    // New: every box empty.
+    void startNew();
+    // Edit: the working set's current row.
+    void loadCurrent();
+
+    // "&Ok": checks the required boxes and saves; false keeps the editor open.
+    bool ok();
+    // "&Cancel": asks first; true when the editor was closed.
+    bool cancel();
+    void pick(const QString &field);
+
+    bool wasSaved() const { return m_saved; }
+    DateBox *dateBox(const QString &field) const;
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // The list line of a record: by-date, number, course title, completion date.
+    static QString summary(const QString &byDate, const QString &reference, const QString &title,
+                           const QString &completed);
+
+    // Ok on a record another user deleted meanwhile: nothing is written.
+    static QString goneMessage()
+    {
+        return QStringLiteral(" - This training course was deleted by another user - nothing was saved");
+    }
+
+    // Escape asks as Cancel does; the window's close box leaves without asking.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool write();
+
+    Recordset &m_working;
+    qint64 m_entryId;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_saved = false;
+};
+
+} // namespace aldmere
