@@ -5,6 +5,7 @@
 #include "fieldkind.h"
 #include "formpage.h"
 #include "recordset.h"
+#include "saveresolver.h"
 #include "sections.h"
 #include "session.h"
 
@@ -197,6 +198,8 @@ bool DetailView::load(QString *missingMessage)
                 *missingMessage = t.missing;
             return false;
         }
+        // Another user's change to a field this view writes is never overwritten unasked.
+        row->setCheckConflicts(true);
         rows.push_back(std::move(row));
         step(QStringLiteral("Searching"), 70);
     }
@@ -217,26 +220,38 @@ bool DetailView::writeRow(const QString &table, Recordset &row)
     return binder(table).save(row);
 }
 
-bool DetailView::writeRows(QString *error)
+bool DetailView::writeRow(Table &t)
 {
-    for (Table &t : m_tables) {
-        Recordset &rs = *t.row;
-        if (!(rs.edit() && writeRow(t.name, rs) && rs.update())) {
-            *error = rs.lastError();
-            rs.cancelUpdate();
-            return false;
-        }
+    Recordset &rs = *t.row;
+    if (!rs.edit() || !writeRow(t.name, rs)) {
+        rs.cancelUpdate();
+        return false;
     }
-    return true;
+    // A refused write keeps the edit, for the user to settle.
+    return rs.update();
 }
 
 bool DetailView::writeAndCloseRows()
 {
     BusyCursor busy;
-    QString error;
-    if (!writeRows(&error)) {
-        m_session.messenger().critical(error);
-        return false;
+    for (Table &t : m_tables) {
+        Recordset &rs = *t.row;
+        SaveResolver resolver(m_session, QStringLiteral("The %1 details of this entry").arg(t.name));
+        QHash<QString, QString> labels;
+        for (const FieldSpec &spec : t.binder->specs())
+            labels.insert(spec.field, spec.label);
+        resolver.setLabels(labels);
+        switch (resolver.save(rs, [this, &t] { return writeRow(t); })) {
+        case SaveResolver::Result::Saved:
+        case SaveResolver::Result::Gone:
+            break;
+        case SaveResolver::Result::Reload:
+            // Their values or the stored ones: shown should the view stay open.
+            t.binder->load(rs);
+            break;
+        case SaveResolver::Result::Stay:
+            return false;
+        }
     }
     closeRows();
     return true;
@@ -249,6 +264,7 @@ bool DetailView::reopenRows()
         rows.push_back(openRow(t.name));
         if (!rows.back())
             return false;
+        rows.back()->setCheckConflicts(true);
     }
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         m_tables[i].row = std::move(rows[i]);

@@ -59,9 +59,10 @@ public:
     // missing message (without the user's name) when a row is missing; then
     // nothing is open.
     bool load(QString *missingMessage);
-    // Writes the rows in order, closes them and hides the view. When a row
-    // cannot be written the reason is shown and the view stays open with
-    // everything typed.
+    // Writes the rows in order, closes them and hides the view. A row that
+    // cannot be written, was changed or deleted by another user meanwhile, is
+    // settled with the user (retry, keep mine, take theirs, add again...);
+    // Cancel keeps the view open with everything typed.
     bool closeView();
     bool isOpenOnRows() const;
 
@@ -105,7 +106,8 @@ protected:
     // After the rows were written and closed.
     virtual void closed() {}
 
-    // Writes the rows and closes them. A failure is shown and they stay open.
+    // Writes the rows and closes them. A write that fails or meets another
+    // user's change is settled with the user; Cancel leaves the rows open.
     bool writeAndCloseRows();
     // Opens the rows again without touching the boxes (after they were written).
     bool reopenRows();
@@ -123,7 +125,7 @@ private:
         FieldBinder *binder = nullptr;
         std::unique_ptr<Recordset> row;
     };
-    bool writeRows(QString *error);
+    bool writeRow(Table &table);
 
     Session &m_session;
     Frame m_frame;

@@ -12,6 +12,7 @@
 #include "riskfixture.h"
 #include "activewindow.h"
 #include "menushortcuts.h"
+#include "saveresolver.h"
 #include "togglebox.h"
 #include "viewlayout.h"
 
@@ -113,6 +114,10 @@ private slots:
     void escapeClosesAndWrites();
     void viewsUseTheWindowsWidth();
     void ctrlEClosesFromATextBox_data();
+    void rowDeletedUnderTheView_data();
+    void rowDeletedUnderTheView();
+    void fieldChangedByAnotherUser_data();
+    void fieldChangedByAnotherUser();
     void ctrlEClosesFromATextBox();
 };
 
@@ -632,6 +637,70 @@ void TestRisk::ctrlEClosesFromATextBox()
         f.views->openRisk(f.entryId, f.reference);
     QVERIFY(closed);
     QCOMPARE(f.stored(table, field), QString("E1"));
+}
+
+void TestRisk::rowDeletedUnderTheView_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("add it again") << SaveResolver::addAsNewButton() << true << "typed";
+    QTest::newRow("drop it") << SaveResolver::dropButton() << true << "";
+    QTest::newRow("no choice") << QString() << false << "";
+}
+
+void TestRisk::rowDeletedUnderTheView()
+{
+    QFETCH(QString, choice);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    RiskFixture f;
+    if (!choice.isEmpty())
+        f.messages.chooseNext(choice);
+    bool result = !closed;
+    QVERIFY(inHazardView(f, [&](HazardView &v) {
+                v.setText("Team", "typed");
+                f.removeRow("Hazard");
+                result = v.closeView();
+                QCOMPARE(v.isOpenOnRows(), !closed);
+                if (!closed)
+                    QCOMPARE(v.text("Team"), QString("typed")); // nothing typed is lost
+                f.messages.chooseNext(SaveResolver::dropButton()); // the fixture's own close
+            }) == false);
+    QCOMPARE(result, closed);
+    QVERIFY(f.messages.texts().first().contains("This entry was deleted by another user"));
+    QCOMPARE(f.stored("Hazard", "Team"), stored);
+}
+
+void TestRisk::fieldChangedByAnotherUser_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("keep mine") << SaveResolver::keepMineButton() << "mine" << "mine";
+    QTest::newRow("take theirs") << SaveResolver::takeTheirsButton() << "theirs" << "theirs";
+}
+
+void TestRisk::fieldChangedByAnotherUser()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    RiskFixture f;
+    f.messages.chooseNext(choice);
+    QString after;
+    QVERIFY(inRiskView(f, [&](RiskAssessmentView &v) {
+        v.setText("Barriers", "mine");
+        v.setText("Existing_Controls_Ref", "R1");
+        f.write("Notes", {{"Barriers", "theirs"}, {"Benefit", "7"}});
+        QVERIFY(v.closeView());
+        after = v.text("Barriers");
+    }));
+    QVERIFY(f.messages.texts().first().contains("Barriers"));
+    QCOMPARE(f.stored("Notes", "Barriers"), stored);
+    QCOMPARE(f.stored("Notes", "Benefit"), QString("7")); // not this user's change: never touched
+    QCOMPARE(f.stored("Risk_Tbl", "Existing_Controls_Ref"), QString("R1"));
+    QCOMPARE(after, shown);
 }
 
 QTEST_MAIN(TestRisk)
