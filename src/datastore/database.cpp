@@ -148,6 +148,17 @@ bool Database::exec(const QString &sql, const QVariantList &params)
     return true;
 }
 
+bool Database::restrictToUserQueries()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Database is not open"));
+    QSqlDatabase db = connection();
+    QString error;
+    if (!m_dialect->restrictToUserQueries(db, &error))
+        return fail(error);
+    return true;
+}
+
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &params)
 {
     if (!isOpen()) {

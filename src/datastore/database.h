@@ -34,6 +34,9 @@ public:
     // Creates a new file with every table of the definition; refuses an existing file.
     bool create(const QString &path);
     void close();
+    // For running statements a user typed on this connection: after this only
+    // reading is allowed, and Like takes the engine's wildcards.
+    bool restrictToUserQueries();
 
     bool isOpen() const;
     QString path() const { return m_path; }
