@@ -1,9 +1,9 @@
 #include "configfiles.h"
+#include "corvanestart.h"
 #include "graphwindow.h"
 #include "headlessgraph.h"
 #include "messenger.h"
 #include "session.h"
-#include "startupsequence.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -115,17 +115,11 @@ int main(int argc, char *argv[])
     aldmere::Session session(messenger, dialogs);
     session.programDirectory = programDirectory(parser);
 
-    aldmere::StartupSequence startup(session);
-    startup.setSplashWait(3000);
-    startup.setProgram(QStringLiteral("Corvane"), QStringLiteral("corvane.svg"), false);
-    switch (startup.run()) {
+    switch (aldmere::startCorvane(session)) {
     case aldmere::StartupSequence::Outcome::Ready: break;
     case aldmere::StartupSequence::Outcome::Exited: return 0;
     case aldmere::StartupSequence::Outcome::Stopped: return 1;
     }
-    // Nothing in the graphs program depends on who logged in.
-    session.userName.clear();
-    session.userLevel.clear();
 
     aldmere::GraphWindow window(session);
     messenger.setParent(&window);

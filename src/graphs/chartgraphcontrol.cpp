@@ -54,6 +54,26 @@ QColor seriesColour(int i)
     return colours.at(i % colours.size());
 }
 
+// Counts are whole numbers: ticks at a whole 1-2-5 step, with room above the highest.
+QValueAxis *countAxis(qint64 top)
+{
+    qint64 step = 1;
+    for (qint64 magnitude = 1; top / step > 10; magnitude *= 10) {
+        for (qint64 m : {1, 2, 5}) {
+            step = m * magnitude;
+            if (top / step <= 10)
+                break;
+        }
+    }
+    auto *axis = new QValueAxis;
+    axis->setRange(0, qreal(step * (top / step + 1)));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(qreal(step));
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    return axis;
+}
+
 bool isBarType(int type) { return type == 3 || type == 4; }
 bool isPieType(int type) { return type == 1 || type == 2; }
 bool is3D(int type) { return type == 2 || type == 4; }
@@ -106,12 +126,14 @@ void ChartGraphControl::draw()
     setChart(chart);
     delete old;
 
-    chart->setTitle(m_title);
+    // Chart and axis titles are rich text; ours are plain.
+    chart->setTitle(m_title.toHtmlEscaped());
     chart->setTitleFont(font(titleGroup));
     const QColor background = paletteColour(m_colour);
     chart->setBackgroundBrush(background);
     // Dark backgrounds need light text.
-    const QColor ink = background.lightness() < 110 ? Qt::white : Qt::black;
+    const QColor ink = qGray(background.rgb()) < 110 ? Qt::white : Qt::black;
+    m_ink = ink;
     chart->setTitleBrush(ink);
     chart->legend()->setFont(font(legendGroups[0]));
     chart->legend()->setLabelColor(ink);
@@ -156,10 +178,7 @@ void ChartGraphControl::buildBars()
     c->addSeries(series);
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
-    auto *values = new QValueAxis;
-    values->setRange(0, std::max<qint64>(top, 1));
-    values->applyNiceNumbers();
-    values->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis *values = countAxis(top);
     c->addAxis(horizontal ? static_cast<QAbstractAxis *>(values) : categories, Qt::AlignBottom);
     c->addAxis(horizontal ? static_cast<QAbstractAxis *>(categories) : values, Qt::AlignLeft);
     series->attachAxis(categories);
@@ -204,6 +223,7 @@ void ChartGraphControl::buildPie()
         QPieSlice *slice = slices.at(i);
         slice->setLabelVisible(m_points.at(i).value > 0 || m_points.size() <= 6);
         slice->setLabelFont(font(legendGroups[1]));
+        slice->setLabelColor(m_ink);
         if (m_format == 1 && total > 0)
             slice->setLabel(QStringLiteral("%1 (%2%)").arg(slice->label()).arg(100.0 * slice->value() / total, 0, 'f', 0));
         if (slice->value() > slices.at(largest)->value())
@@ -215,7 +235,7 @@ void ChartGraphControl::buildPie()
     for (int i = 0; i < markers.size() && i < m_points.size(); ++i)
         markers.at(i)->setLabel(m_points.at(i).legend);
     if (!m_horizontalTitle.isEmpty())
-        c->setTitle(m_title + QLatin1Char('\n') + m_horizontalTitle);
+        c->setTitle(m_title.toHtmlEscaped() + QStringLiteral("<br>") + m_horizontalTitle.toHtmlEscaped());
 }
 
 void ChartGraphControl::buildLine()
@@ -248,10 +268,7 @@ void ChartGraphControl::buildLine()
     // The points stand on a category axis of their labels.
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
-    auto *values = new QValueAxis;
-    values->setRange(0, std::max<qint64>(top, 1));
-    values->applyNiceNumbers();
-    values->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis *values = countAxis(top);
     c->addAxis(categories, Qt::AlignBottom);
     c->addAxis(values, Qt::AlignLeft);
     shown->attachAxis(categories);
@@ -264,7 +281,7 @@ void ChartGraphControl::styleAxes()
     const QFont labels = font(legendGroups[1]);
     const QList<QAbstractAxis *> bottom = c->axes(Qt::Horizontal);
     for (QAbstractAxis *axis : bottom) {
-        axis->setTitleText(m_horizontalTitle);
+        axis->setTitleText(m_horizontalTitle.toHtmlEscaped());
         axis->setGridLineVisible(m_grid == 2 || m_grid == 3);
         axis->setLabelsFont(labels);
         axis->setTitleFont(font(legendGroups[0]));
@@ -273,7 +290,7 @@ void ChartGraphControl::styleAxes()
     }
     const QList<QAbstractAxis *> left = c->axes(Qt::Vertical);
     for (QAbstractAxis *axis : left) {
-        axis->setTitleText(m_verticalTitle);
+        axis->setTitleText(m_verticalTitle.toHtmlEscaped());
         axis->setGridLineVisible(m_grid == 1 || m_grid == 3);
         axis->setLabelsFont(labels);
         axis->setTitleFont(font(legendGroups[0]));

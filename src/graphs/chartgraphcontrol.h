@@ -54,6 +54,7 @@ private:
     QList<GraphPoint> m_points;
     int m_type = 4, m_format = 0, m_grid = 3, m_colour = 7;
     QMap<int, int> m_styles, m_sizes;
+    QColor m_ink = Qt::black; // text on the chosen background
     QList<QGraphicsItem *> m_depth;
 };
 

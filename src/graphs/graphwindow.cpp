@@ -252,7 +252,6 @@ QString GraphWindow::chooseFile(FileDialog kind)
     const QString filter = QStringLiteral("Aldmere Graph File (*.AGF)");
     QFileDialog dialog(this);
     dialog.setNameFilter(filter);
-    dialog.setOption(QFileDialog::ReadOnly, false);
     if (kind == FileDialog::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

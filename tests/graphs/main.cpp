@@ -8,6 +8,7 @@ QObject *newGraphFileTest();
 QObject *newGraphCounterTest();
 QObject *newDisplaySettingsTest();
 QObject *newGraphWindowTest();
+QObject *newHeadlessTest();
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newGraphCounterTest());
     tests.emplace_back(newDisplaySettingsTest());
     tests.emplace_back(newGraphWindowTest());
+    tests.emplace_back(newHeadlessTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);
