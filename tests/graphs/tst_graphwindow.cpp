@@ -395,6 +395,39 @@ private slots:
         QVERIFY(f.window->close());
     }
 
+    // With the real control: the graph fills its panel and follows the window.
+    void drawsInTheWindow()
+    {
+        test::GraphData data;
+        data.addInjured({QStringLiteral("fall"), QStringLiteral("trip"), QStringLiteral("Fall")});
+        RecordingMessenger messages;
+        ScriptedDialogHost dialogs;
+        Session session(messages, dialogs);
+        session.dataDirectory = data.path();
+        GraphWindow window(session);
+        const QString file = QDir(data.path()).filePath(QStringLiteral("g.AGF"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(GraphFile::write(fallsAndTrips()));
+        }
+        QVERIFY(window.openFile(file));
+        window.resize(1366, 740);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(window.showGraph(), qPrintable(messages.lastText()));
+        auto *graph = window.findChild<QWidget *>(QStringLiteral("Graph1"));
+        QVERIFY(graph && graph->isVisible());
+        QVERIFY(graph->width() > 1300);
+        window.resize(900, 600);
+        QTRY_VERIFY(graph->width() < 900);
+        window.resize(1366, 740);
+        QTRY_VERIFY(graph->width() > 1300);
+        const QString out = qEnvironmentVariable("GRAPHS_SCREENSHOT_DIR");
+        if (!out.isEmpty())
+            window.grab().save(QDir(out).filePath(QStringLiteral("frmgraph-graph.png")));
+    }
+
     void looksRight()
     {
         WindowFixture f;
