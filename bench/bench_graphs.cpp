@@ -24,8 +24,9 @@ using namespace aldmere;
 
 namespace {
 
-const char *const kCategories[] = {"Slip", "Trip", "Fall from height", "Fire", "Electrical", "Vehicle", "Lifting",
-                                   "Chemical spill", "Burn", "Cut", "Near miss", "Struck by object"};
+const char *const kCategories[] = {"Slip",       "Trip",    "Fall from height", "Fire",
+                                   "Electrical", "Vehicle", "Lifting",          "Chemical spill",
+                                   "Burn",       "Cut",     "Near miss",        "Struck by object"};
 
 double medianMs(int runs, const std::function<void()> &work)
 {
@@ -47,7 +48,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int entries = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    const int runs = qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS") ? qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS") : 7;
+    const int runs =
+        qEnvironmentVariableIsSet("ALDMERE_BENCH_RUNS") ? qEnvironmentVariableIntValue("ALDMERE_BENCH_RUNS") : 7;
 
     QTemporaryDir dir;
     QString error;

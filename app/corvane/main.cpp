@@ -47,7 +47,8 @@ void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Corvane - graphs of the Aldmere registers"));
     parser.addHelpOption();
-    for (const QCommandLineOption &o : {programDirOption(), renderOption(), outOption(), countsOption(), dataDirOption()})
+    for (const QCommandLineOption &o :
+         {programDirOption(), renderOption(), outOption(), countsOption(), dataDirOption()})
         parser.addOption(o);
 }
 
@@ -116,9 +117,12 @@ int main(int argc, char *argv[])
     session.programDirectory = programDirectory(parser);
 
     switch (aldmere::startCorvane(session)) {
-    case aldmere::StartupSequence::Outcome::Ready: break;
-    case aldmere::StartupSequence::Outcome::Exited: return 0;
-    case aldmere::StartupSequence::Outcome::Stopped: return 1;
+    case aldmere::StartupSequence::Outcome::Ready:
+        break;
+    case aldmere::StartupSequence::Outcome::Exited:
+        return 0;
+    case aldmere::StartupSequence::Outcome::Stopped:
+        return 1;
     }
 
     aldmere::GraphWindow window(session);

@@ -46,12 +46,29 @@ QList<OfferedField> riskFields()
          "Design_Intention", "SubTask_Component", "Order_No", "Invoice_No", "Serial_No", "COSHH_Reference"});
     f = actionFields(f);
     add(f, "Risk_Tbl",
-        {"Risk_Grid_01_Number", "Risk_Grid_01_Grid_Ref", "Risk_Grid_02_Number", "Risk_Grid_02_Grid_Ref",
-         "Risk_Grid_03_Number", "Risk_Grid_03_Grid_Ref", "Risk_Management", "Managed_by",
-         "Existing_Controls_Effective", "Existing_Controls_Ref", "Time", "Task", "Existing_Controls_Contact",
-         "Existing_Controls_Immediate", "Existing_Controls_Basic", "Remaining_Risk_Contact",
-         "Remaining_Risk_Immediate", "Remaining_Risk_Basic", "Classification", "IRS_Element_Number", "Authority",
-         "Notification_to_Parties", "Check_List_Title"});
+        {"Risk_Grid_01_Number",
+         "Risk_Grid_01_Grid_Ref",
+         "Risk_Grid_02_Number",
+         "Risk_Grid_02_Grid_Ref",
+         "Risk_Grid_03_Number",
+         "Risk_Grid_03_Grid_Ref",
+         "Risk_Management",
+         "Managed_by",
+         "Existing_Controls_Effective",
+         "Existing_Controls_Ref",
+         "Time",
+         "Task",
+         "Existing_Controls_Contact",
+         "Existing_Controls_Immediate",
+         "Existing_Controls_Basic",
+         "Remaining_Risk_Contact",
+         "Remaining_Risk_Immediate",
+         "Remaining_Risk_Basic",
+         "Classification",
+         "IRS_Element_Number",
+         "Authority",
+         "Notification_to_Parties",
+         "Check_List_Title"});
     add(f, "Notes",
         {"Notes", "Possible_Cause", "Person_Property_Env_at_Risk", "Priority", "Conclusion_by", "Conclusion_Date_",
          "Closed_By", "Closed_Date_"});
@@ -69,10 +86,11 @@ QList<OfferedField> coshhFields()
     add(f, "Comp_Stab",
         {"Colour", "Appearance", "Odour_Taste", "Solubility_Description", "Ingredient_1_Name", "Ingredient_2_Name",
          "Ingredient_3_Name", "Ingredient_4_Name"});
-    add(f, "Info_Hand",
-        {"Label_For_Supply", "Explosive", "Oxidising", "Highly_Flammable", "Extremely_Flammable", "Irritant", "Toxic",
-         "Very_Toxic", "Corrosive", "Harmful", "Environment", "CPL_Classification", "DTI_Category", "Transport_Name",
-         "Road_UN_Number", "Air_UN_Number", "Sea_UN_Number", "IMDG_Code", "LT_Exposure", "ST_Exposure"});
+    add(f, "Info_Hand", {"Label_For_Supply",    "Explosive",      "Oxidising",      "Highly_Flammable",
+                         "Extremely_Flammable", "Irritant",       "Toxic",          "Very_Toxic",
+                         "Corrosive",           "Harmful",        "Environment",    "CPL_Classification",
+                         "DTI_Category",        "Transport_Name", "Road_UN_Number", "Air_UN_Number",
+                         "Sea_UN_Number",       "IMDG_Code",      "LT_Exposure",    "ST_Exposure"});
     return f;
 }
 
@@ -85,22 +103,50 @@ QList<OfferedField> eventFields()
          "Event_Date_", "Event_Time", "Event_Input_Date_", "Event_Grid_01_Number", "Event_Grid_01_Grid_Ref",
          "Event_Grid_02_Number", "Event_Grid_02_Grid_Ref", "Event_Grid_03_Number", "Event_Grid_03_Grid_Ref"});
     add(f, "Info",
-        {"PostCode", "Local_Authority", "Place_of_Event", "Region", "District", "Area_Place", "Location", "Rig_Name",
-         "Client_Asset", "Work_Related", "Event_Type_of_Work", "Risk_Reference", "COSHH_Reference", "Damage_to_Life",
-         "Damage_to_Property", "Damage_to_Environment", "Building", "Room_Type", "Rented_Premises",
-         "What_Was_Main_Fault", "Section_Fault", "What_Caused_Fault", "FittingType", "Fitting_Material",
-         "Appliance_Type", "Make_Model", "Serial_Number", "New_Used", "Type_of_Gas", "Process_Type", "Process",
-         "Means_of_Detection", "Lost_Time_Incident"});
+        {"PostCode",
+         "Local_Authority",
+         "Place_of_Event",
+         "Region",
+         "District",
+         "Area_Place",
+         "Location",
+         "Rig_Name",
+         "Client_Asset",
+         "Work_Related",
+         "Event_Type_of_Work",
+         "Risk_Reference",
+         "COSHH_Reference",
+         "Damage_to_Life",
+         "Damage_to_Property",
+         "Damage_to_Environment",
+         "Building",
+         "Room_Type",
+         "Rented_Premises",
+         "What_Was_Main_Fault",
+         "Section_Fault",
+         "What_Caused_Fault",
+         "FittingType",
+         "Fitting_Material",
+         "Appliance_Type",
+         "Make_Model",
+         "Serial_Number",
+         "New_Used",
+         "Type_of_Gas",
+         "Process_Type",
+         "Process",
+         "Means_of_Detection",
+         "Lost_Time_Incident"});
     add(f, "Injured",
         {"Employee_Number", "Persons_Job_Title", "Persons_Name", "Nationality", "Sex", "Type_Of_Accident",
          "Type_of_Injury", "Severity_of_Injury", "Nature", "Part_of_Body", "Occurrences", "Unconcious",
-         "Need_Resuscitation", "Disease_Name_Number", "Dangerous_Occurence_No", "Doctors_Name",
-         "Doctors_Statement_Ref", "Shift"});
+         "Need_Resuscitation", "Disease_Name_Number", "Dangerous_Occurence_No", "Doctors_Name", "Doctors_Statement_Ref",
+         "Shift"});
     f.append({QStringLiteral("Invest"), QStringLiteral("ReOccurrence")});
     for (const char *stem : {"Illness", "Injury", "Oil", "Gas", "Chemical1", "Chemical2", "Chemical3",
                              "Material_Damage", "DownTime", "Repairs", "Losses", "Service_Company", "Service_Client"}) {
         for (int i = 1; i <= 6; ++i)
-            f.append({QStringLiteral("Invest"), QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(i, 2, 10, QLatin1Char('0'))});
+            f.append({QStringLiteral("Invest"),
+                      QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(i, 2, 10, QLatin1Char('0'))});
     }
     return actionFields(f);
 }
@@ -117,8 +163,8 @@ QList<OfferedField> sorted(QList<OfferedField> fields)
 
 QList<OfferedField> reportFields(Section section)
 {
-    static const QList<QList<OfferedField>> lists = {sorted(humanFields()), sorted(riskFields()),
-                                                     sorted(coshhFields()), sorted(eventFields())};
+    static const QList<QList<OfferedField>> lists = {sorted(humanFields()), sorted(riskFields()), sorted(coshhFields()),
+                                                     sorted(eventFields())};
     return lists.at(static_cast<int>(section));
 }
 

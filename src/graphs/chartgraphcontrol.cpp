@@ -35,13 +35,20 @@ constexpr int pieDepthLayers = 8;
 int pointSize(int size)
 {
     switch (size) {
-    case 50: return 7;
-    case 70: return 8;
-    case 90: return 9;
-    case 100: return 11;
-    case 200: return 14;
-    case 250: return 18;
-    default: return std::clamp(size / 12, 6, 36);
+    case 50:
+        return 7;
+    case 70:
+        return 8;
+    case 90:
+        return 9;
+    case 100:
+        return 11;
+    case 200:
+        return 14;
+    case 250:
+        return 18;
+    default:
+        return std::clamp(size / 12, 6, 36);
     }
 }
 
@@ -74,9 +81,18 @@ QValueAxis *countAxis(qint64 top)
     return axis;
 }
 
-bool isBarType(int type) { return type == 3 || type == 4; }
-bool isPieType(int type) { return type == 1 || type == 2; }
-bool is3D(int type) { return type == 2 || type == 4; }
+bool isBarType(int type)
+{
+    return type == 3 || type == 4;
+}
+bool isPieType(int type)
+{
+    return type == 1 || type == 2;
+}
+bool is3D(int type)
+{
+    return type == 2 || type == 4;
+}
 
 } // namespace
 
@@ -90,10 +106,10 @@ ChartGraphControl::ChartGraphControl(QWidget *parent) : QChartView(parent)
 QColor ChartGraphControl::paletteColour(int colour)
 {
     static const QList<QColor> palette = {
-        QColor(0, 0, 0),       QColor(0, 0, 128),     QColor(0, 128, 0),     QColor(0, 128, 128),
-        QColor(128, 0, 0),     QColor(128, 0, 128),   QColor(128, 128, 0),   QColor(192, 192, 192),
-        QColor(128, 128, 128), QColor(0, 0, 255),     QColor(0, 255, 0),     QColor(0, 255, 255),
-        QColor(255, 0, 0),     QColor(255, 0, 255),   QColor(255, 255, 0),   QColor(255, 255, 255)};
+        QColor(0, 0, 0),       QColor(0, 0, 128),   QColor(0, 128, 0),   QColor(0, 128, 128),
+        QColor(128, 0, 0),     QColor(128, 0, 128), QColor(128, 128, 0), QColor(192, 192, 192),
+        QColor(128, 128, 128), QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(0, 255, 255),
+        QColor(255, 0, 0),     QColor(255, 0, 255), QColor(255, 255, 0), QColor(255, 255, 255)};
     return palette.at(std::clamp(colour, 0, 15));
 }
 
@@ -105,7 +121,10 @@ void ChartGraphControl::setTitles(const QString &graphTitle, const QString &hori
     m_verticalTitle = verticalTitle;
 }
 
-void ChartGraphControl::setPoints(const QList<GraphPoint> &points) { m_points = points; }
+void ChartGraphControl::setPoints(const QList<GraphPoint> &points)
+{
+    m_points = points;
+}
 
 QFont ChartGraphControl::font(int group) const
 {
@@ -225,7 +244,8 @@ void ChartGraphControl::buildPie()
         slice->setLabelFont(font(legendGroups[1]));
         slice->setLabelColor(m_ink);
         if (m_format == 1 && total > 0)
-            slice->setLabel(QStringLiteral("%1 (%2%)").arg(slice->label()).arg(100.0 * slice->value() / total, 0, 'f', 0));
+            slice->setLabel(
+                QStringLiteral("%1 (%2%)").arg(slice->label()).arg(100.0 * slice->value() / total, 0, 'f', 0));
         if (slice->value() > slices.at(largest)->value())
             largest = i;
     }

@@ -13,7 +13,10 @@ namespace aldmere {
 
 namespace {
 
-QStringList operators() { return {QStringLiteral("Like"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">")}; }
+QStringList operators()
+{
+    return {QStringLiteral("Like"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">")};
+}
 
 QLabel *heading(const QString &text, QWidget *parent)
 {

@@ -25,15 +25,19 @@ QList<int> upTo(int n)
 const QList<SettingGroup> &groups()
 {
     static const QList<SettingGroup> all = {
-        {Setting::Type, QStringLiteral("ABCDE"),
-         items({"&2D Bar Graph", "&3D Bar Graph", "2&D Pie Graph", "3D Pi&e Graph", "&Line"}), {3, 4, 1, 2, 6}},
+        {Setting::Type,
+         QStringLiteral("ABCDE"),
+         items({"&2D Bar Graph", "&3D Bar Graph", "2&D Pie Graph", "3D Pi&e Graph", "&Line"}),
+         {3, 4, 1, 2, 6}},
         {Setting::Format, QStringLiteral("FGHI"), items({"&1", "&2", "&3", "&4"}), upTo(4)},
         {Setting::TitleStyle, QStringLiteral("JKLMNOPQ"),
          items({"&Default", "&Italic", "&Bold", "B&old Italic", "&Underline", "U&nderline Italic", "Und&erline Bold",
                 "Unde&rline Bold Italic"}),
          upTo(8)},
         {Setting::TitleSize, QStringLiteral("RST"), items({"&Small", "&Medium", "&Large"}), {100, 200, 250}},
-        {Setting::LegendStyle, QStringLiteral("UVWX"), items({"&Default", "&Italic", "&Bold", "&Underline"}),
+        {Setting::LegendStyle,
+         QStringLiteral("UVWX"),
+         items({"&Default", "&Italic", "&Bold", "&Underline"}),
          {0, 1, 2, 4}},
         {Setting::LegendSize, QStringLiteral("123"), items({"&Small", "&Medium", "&Large"}), {50, 70, 90}},
         {Setting::Grid, QStringLiteral("4567"), items({"&None", "&Horizontal", "&Vertical", "&Both"}), upTo(4)},
@@ -47,7 +51,10 @@ const QList<SettingGroup> &groups()
 
 } // namespace
 
-const SettingGroup &settingGroup(Setting setting) { return groups().at(static_cast<int>(setting)); }
+const SettingGroup &settingGroup(Setting setting)
+{
+    return groups().at(static_cast<int>(setting));
+}
 
 // "BFJSU37H"
 DisplaySettings::DisplaySettings() : m_choice{Bar3D, 0, 0, 1, 0, 2, 3, 7} {}

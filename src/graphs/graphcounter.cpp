@@ -38,9 +38,9 @@ std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLi
         criteria = criteria || Criteria::isNull(field);
 
     const bool like = line.op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0;
-    const QString text = QStringLiteral("SELECT Count(%1) FROM %2 WHERE %1 ").arg(field, table)
-                         + (like ? QStringLiteral("Like '*%1*'").arg(line.matchText)
-                                 : QStringLiteral("%1 '%2'").arg(line.op, line.matchText));
+    const QString text = QStringLiteral("SELECT Count(%1) FROM %2 WHERE %1 ").arg(field, table) +
+                         (like ? QStringLiteral("Like '*%1*'").arg(line.matchText)
+                               : QStringLiteral("%1 '%2'").arg(line.op, line.matchText));
     return CountQuery{table, field, criteria, text};
 }
 
@@ -92,7 +92,7 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
                                   .arg(sectionInfo(definition.section).name, line.field, line.op));
         const auto count = db->count(query->table, query->criteria);
         if (!count)
-            return failed(at, db->lastError());
+            return failed(at, db->lastError() + QStringLiteral(" (") + query->text + QLatin1Char(')'));
         result.counts.append(*count);
     }
     return result;

@@ -16,7 +16,7 @@ struct CountQuery {
     QString table;
     QString field; // after alias translation
     Criteria criteria;
-    // The query as the engine's own SQL would say it, e.g.
+    // The query as the engine's own SQL would say it (for error details), e.g.
     // SELECT Count(Type_Of_Accident) FROM Injured WHERE Type_Of_Accident Like '*fall*'
     QString text;
 };

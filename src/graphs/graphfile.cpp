@@ -17,7 +17,10 @@ QString decode(const QByteArray &bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 // Items as the program wrote them: quoted (a doubled quote stands for one) or
 // bare, separated by commas and line ends alike; blank lines separate nothing.
@@ -121,10 +124,12 @@ ParseResult parse(const QByteArray &bytes)
     d.settingsCode = items.at(at++);
     const QString sectionName = items.at(at++);
     if (!DisplaySettings::fromCode(d.settingsCode))
-        return {std::nullopt, QStringLiteral("Its display settings \"%1\" are not a settings code.").arg(d.settingsCode)};
+        return {std::nullopt,
+                QStringLiteral("Its display settings \"%1\" are not a settings code.").arg(d.settingsCode)};
     const auto section = sectionNamed(sectionName);
     if (!section)
-        return {std::nullopt, QStringLiteral("Its section \"%1\" is not Human, Risk, COSHH or Event.").arg(sectionName)};
+        return {std::nullopt,
+                QStringLiteral("Its section \"%1\" is not Human, Risk, COSHH or Event.").arg(sectionName)};
     d.section = *section;
     return {d, QString()};
 }

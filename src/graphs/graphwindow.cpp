@@ -38,7 +38,10 @@ const QStringList typeTools = {QStringLiteral("2D Bar Graph"), QStringLiteral("3
                                QStringLiteral("2D Pie Graph"), QStringLiteral("3D Pie Graph"),
                                QStringLiteral("Line Graph")};
 
-QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
 
 } // namespace
 
@@ -135,8 +138,8 @@ void GraphWindow::buildMenus()
     }
 
     QMenu *print = menuBar()->addMenu(QStringLiteral("&Print"));
-    const QStringList printItems = {QStringLiteral("&Mono"), QStringLiteral("&Colour"), QStringLiteral("Mo&no / Border"),
-                                    QStringLiteral("C&olour / Border")};
+    const QStringList printItems = {QStringLiteral("&Mono"), QStringLiteral("&Colour"),
+                                    QStringLiteral("Mo&no / Border"), QStringLiteral("C&olour / Border")};
     for (int style = 0; style < printItems.size(); ++style)
         addCommand(print, printItems.at(style), {}, [this, style] { printGraph(style); });
     print->addSeparator();

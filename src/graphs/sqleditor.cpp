@@ -14,7 +14,8 @@ namespace aldmere {
 
 SqlEditor::SqlEditor(const QString &statement, QWidget *parent)
     : QDialog(parent), m_statement(statement), m_text(new LimitedTextEdit(GraphDefinition::sqlLength, this)),
-      m_save(newCommandButton(QStringLiteral("&Save"), this)), m_cancel(newCommandButton(QStringLiteral("&Cancel"), this))
+      m_save(newCommandButton(QStringLiteral("&Save"), this)),
+      m_cancel(newCommandButton(QStringLiteral("&Cancel"), this))
 {
     setObjectName(QStringLiteral("FrmSQL"));
     setWindowTitle(QStringLiteral("SQL Editor"));
@@ -31,7 +32,8 @@ SqlEditor::SqlEditor(const QString &statement, QWidget *parent)
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setText(statement);
 
-    const QStringList captions = {QStringLiteral("Insert Single SQL Clause"), QStringLiteral("Insert Double SQL Clause"),
+    const QStringList captions = {QStringLiteral("Insert Single SQL Clause"),
+                                  QStringLiteral("Insert Double SQL Clause"),
                                   QStringLiteral("Insert Tripple SQL Clause")};
     auto *buttons = new QGridLayout;
     for (int i = 0; i < captions.size(); ++i) {
@@ -55,17 +57,25 @@ SqlEditor::SqlEditor(const QString &statement, QWidget *parent)
 QString SqlEditor::clause(int terms)
 {
     switch (terms) {
-    case 1: return QStringLiteral("select Count(FIELD)from TABLE where FIELD Like '*TEXT*'");
-    case 2: return QStringLiteral("SELECT Count(FIELD) from TABLE where FIELD Like '*TEXT1*' or FIELD Like '*TEXT2*'");
+    case 1:
+        return QStringLiteral("select Count(FIELD)from TABLE where FIELD Like '*TEXT*'");
+    case 2:
+        return QStringLiteral("SELECT Count(FIELD) from TABLE where FIELD Like '*TEXT1*' or FIELD Like '*TEXT2*'");
     default:
         return QStringLiteral("SELECT Count(FIELD) from TABLE where FIELD Like '*TEXT1*' or FIELD Like '*TEXT2*' or "
                               "FIELD Like '*TEXT3*'");
     }
 }
 
-void SqlEditor::insertClause(int terms) { m_text->setText(clause(terms)); }
+void SqlEditor::insertClause(int terms)
+{
+    m_text->setText(clause(terms));
+}
 
-QPushButton *SqlEditor::clauseButton(int terms) const { return m_clauses.value(terms - 1); }
+QPushButton *SqlEditor::clauseButton(int terms) const
+{
+    return m_clauses.value(terms - 1);
+}
 
 void SqlEditor::save()
 {

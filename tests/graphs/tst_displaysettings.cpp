@@ -15,7 +15,8 @@ private slots:
     void decodesAndWritesBackTheCode_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QList<int>>("controlValues"); // type, format, title style, size, legend style, size, grid, colour
+        QTest::addColumn<QList<int>>(
+            "controlValues"); // type, format, title style, size, legend style, size, grid, colour
         QTest::newRow("new") << "BFJSU37H" << QList<int>{4, 0, 0, 200, 0, 90, 3, 7};
         QTest::newRow("AGKTV14P") << "AGKTV14P" << QList<int>{3, 1, 1, 250, 1, 50, 0, 15};
         QTest::newRow("last of each") << "EIQTX37P" << QList<int>{6, 3, 7, 250, 4, 90, 3, 15};
@@ -30,7 +31,7 @@ private slots:
         QCOMPARE(settings->code(), code);
         test::RecordingGraphControl control;
         settings->applyTo(control);
-        const QList<int> got = {control.type,      control.format,    control.styles[0], control.sizes[0],
+        const QList<int> got = {control.type,      control.format,   control.styles[0], control.sizes[0],
                                 control.styles[1], control.sizes[1], control.grid,      control.colour};
         QCOMPARE(got, controlValues);
         // Both legend text groups get the legend settings.
@@ -95,10 +96,18 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("horizontal");
         QTest::addColumn<QString>("vertical");
-        QTest::newRow("bar format 1") << "AFJSU37H" << "Type" << "Number";
-        QTest::newRow("bar format 2") << "BGJSU37H" << "Number" << "Type";
-        QTest::newRow("line format 2") << "EGJSU37H" << "Type" << "Number";
-        QTest::newRow("pie") << "DFJSU37H" << "Type" << "";
+        QTest::newRow("bar format 1") << "AFJSU37H"
+                                      << "Type"
+                                      << "Number";
+        QTest::newRow("bar format 2") << "BGJSU37H"
+                                      << "Number"
+                                      << "Type";
+        QTest::newRow("line format 2") << "EGJSU37H"
+                                       << "Type"
+                                       << "Number";
+        QTest::newRow("pie") << "DFJSU37H"
+                             << "Type"
+                             << "";
     }
     void axisTitlesFollowTypeAndFormat()
     {
@@ -116,6 +125,9 @@ private slots:
     }
 };
 
-QObject *newDisplaySettingsTest() { return new DisplaySettingsTest; }
+QObject *newDisplaySettingsTest()
+{
+    return new DisplaySettingsTest;
+}
 
 #include "tst_displaysettings.moc"

@@ -18,12 +18,20 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
-        QTest::newRow("like") << "Type_Of_Accident" << "Like" << "fall"
+        QTest::newRow("like") << "Type_Of_Accident"
+                              << "Like"
+                              << "fall"
                               << "SELECT Count(Type_Of_Accident) FROM Injured WHERE Type_Of_Accident Like '*fall*'";
-        QTest::newRow("rating alias") << "Event_Grid_02_Number" << ">" << "3"
-                                      << "SELECT Count(Event_Actual_Number) FROM Details WHERE Event_Actual_Number > '3'";
-        QTest::newRow("offered instead") << "Originators_Name" << "=" << "Kim"
-                                         << "SELECT Count(Originators_Name) FROM Details WHERE Originators_Name = 'Kim'";
+        QTest::newRow("rating alias")
+            << "Event_Grid_02_Number"
+            << ">"
+            << "3"
+            << "SELECT Count(Event_Actual_Number) FROM Details WHERE Event_Actual_Number > '3'";
+        QTest::newRow("offered instead")
+            << "Originators_Name"
+            << "="
+            << "Kim"
+            << "SELECT Count(Originators_Name) FROM Details WHERE Originators_Name = 'Kim'";
     }
     void buildsTheQueriesOfTheExamples()
     {
@@ -124,7 +132,8 @@ private slots:
         data.addInjured({QStringLiteral("Fall"), QStringLiteral("slip and fall"), QStringLiteral("trip")});
         GraphDefinition d = test::accidentGraph({QStringLiteral("trip"), QStringLiteral("x")});
         d.lines[1].field = DataLine::sqlStatementField();
-        d.lines[1].sql = QStringLiteral("select Count(Type_Of_Accident)from Injured where Type_Of_Accident Like '*fall*'");
+        d.lines[1].sql =
+            QStringLiteral("select Count(Type_Of_Accident)from Injured where Type_Of_Accident Like '*fall*'");
         d.lines[2].field = DataLine::sqlStatementField();
         d.lines[2].sql = QStringLiteral("SELECT Count(*) FROM [Injured] WHERE Type_Of_Accident Like 'T?i#'");
         const auto result = GraphCounter(data.path()).count(d);
@@ -167,8 +176,9 @@ private slots:
     {
         test::GraphData data;
         auto db = data.open(DbFile::Event);
-        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
-                                        "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
+        QVERIFY(
+            db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                                    "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
         db.reset();
         const auto result = GraphCounter(data.path()).count(test::accidentGraph({"fall", "FALL"}));
         QVERIFY2(result.ok(), qPrintable(result.detail));
@@ -190,6 +200,9 @@ private slots:
     }
 };
 
-QObject *newGraphCounterTest() { return new GraphCounterTest; }
+QObject *newGraphCounterTest()
+{
+    return new GraphCounterTest;
+}
 
 #include "tst_graphcounter.moc"

@@ -87,6 +87,9 @@ private slots:
     }
 };
 
-QObject *newGraphFileTest() { return new GraphFileTest; }
+QObject *newGraphFileTest()
+{
+    return new GraphFileTest;
+}
 
 #include "tst_graphfile.moc"

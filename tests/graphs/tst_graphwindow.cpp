@@ -35,7 +35,8 @@ struct WindowFixture {
         session.dataDirectory = data.path();
         session.programDirectory = data.path();
         window = std::make_unique<GraphWindow>(session, control, control);
-        window->setFileChooser([this](GraphWindow::FileDialog) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); });
+        window->setFileChooser(
+            [this](GraphWindow::FileDialog) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); });
     }
 
     QString file(const QString &name) const { return QDir(data.path()).filePath(name); }
@@ -169,10 +170,9 @@ private slots:
         QVERIFY(f.window->showGraph());
         QCOMPARE(f.window->mode(), GraphWindow::Mode::Graph);
         QCOMPARE(f.control->points, (QList<GraphPoint>{{2, "Falls", "Falls= 2"}, {0, "Trips", "Trips= 0"}}));
-        QCOMPARE(f.visibleTools(),
-                 (QStringList{"New", "Open", "Save", "Show Data", "2D Bar Graph", "3D Bar Graph", "2D Pie Graph",
-                              "3D Pie Graph", "Line Graph", "Copy to Clipboard", "Print Mono Graph",
-                              "Print Colour Graph"}));
+        QCOMPARE(f.visibleTools(), (QStringList{"New", "Open", "Save", "Show Data", "2D Bar Graph", "3D Bar Graph",
+                                                "2D Pie Graph", "3D Pie Graph", "Line Graph", "Copy to Clipboard",
+                                                "Print Mono Graph", "Print Colour Graph"}));
         QVERIFY(!f.window->menu(QStringLiteral("&Section"))->isEnabled());
         QVERIFY(f.window->menu(QStringLiteral("&Options"))->isEnabled());
         QCOMPARE(f.window->progressText(), QStringLiteral("Undefined Contact Software Support"));
@@ -442,6 +442,9 @@ private slots:
     }
 };
 
-QObject *newGraphWindowTest() { return new GraphWindowTest; }
+QObject *newGraphWindowTest()
+{
+    return new GraphWindowTest;
+}
 
 #include "tst_graphwindow.moc"

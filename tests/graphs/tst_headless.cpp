@@ -100,22 +100,30 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
-        QTest::newRow("png 3D bar") << "bar3d.png" << "BFJSU37H";
-        QTest::newRow("png 2D bar lying") << "bar2d.png" << "AGKTV14P";
-        QTest::newRow("png 3D pie") << "pie3d.png" << "DFLSW27P";
-        QTest::newRow("png 2D pie ring") << "pie2d.png" << "CIJSU37J";
-        QTest::newRow("png line") << "line.png" << "EFJSU36H";
-        QTest::newRow("svg") << "graph.svg" << "BFJSU37H";
-        QTest::newRow("pdf") << "graph.pdf" << "CGJSU37H";
+        QTest::newRow("png 3D bar") << "bar3d.png"
+                                    << "BFJSU37H";
+        QTest::newRow("png 2D bar lying") << "bar2d.png"
+                                          << "AGKTV14P";
+        QTest::newRow("png 3D pie") << "pie3d.png"
+                                    << "DFLSW27P";
+        QTest::newRow("png 2D pie ring") << "pie2d.png"
+                                         << "CIJSU37J";
+        QTest::newRow("png line") << "line.png"
+                                  << "EFJSU36H";
+        QTest::newRow("svg") << "graph.svg"
+                             << "BFJSU37H";
+        QTest::newRow("pdf") << "graph.pdf"
+                             << "CGJSU37H";
     }
     void drawsPictures()
     {
         QFETCH(QString, name);
         QFETCH(QString, code);
         test::GraphData data;
-        data.addInjured({QStringLiteral("fall"), QStringLiteral("trip"), QStringLiteral("Fall"), QStringLiteral("cut")});
-        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QStringLiteral("cut"),
-                                                 QStringLiteral("burn")});
+        data.addInjured(
+            {QStringLiteral("fall"), QStringLiteral("trip"), QStringLiteral("Fall"), QStringLiteral("cut")});
+        GraphDefinition d = test::accidentGraph(
+            {QStringLiteral("fall"), QStringLiteral("trip"), QStringLiteral("cut"), QStringLiteral("burn")});
         d.settingsCode = code;
         const QString file = QDir(data.path()).filePath("g.AGF");
         writeBytes(file, GraphFile::write(d));
@@ -145,6 +153,9 @@ private slots:
     }
 };
 
-QObject *newHeadlessTest() { return new HeadlessTest; }
+QObject *newHeadlessTest()
+{
+    return new HeadlessTest;
+}
 
 #include "tst_headless.moc"
