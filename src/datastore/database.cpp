@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <atomic>
@@ -36,7 +37,10 @@ Database::Database(const DatabaseDef &definition)
 {
 }
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 bool Database::fail(const QString &error)
 {
@@ -44,7 +48,10 @@ bool Database::fail(const QString &error)
     return false;
 }
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
 bool Database::isOpen() const
 {
@@ -176,6 +183,26 @@ std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList 
     return q.value(0);
 }
 
+std::optional<QVariantList> Database::firstRow(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("Database is not open"));
+        return std::nullopt;
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!bindAndExec(q, sql, params)) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    QVariantList row;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+    }
+    return row;
+}
+
 std::optional<qint64> Database::count(const QString &table, const Criteria &where)
 {
     const SqlFragment w = where.toSql(*m_dialect);
@@ -228,7 +255,10 @@ bool Database::rollback()
     return ok;
 }
 
-bool Database::setBusyTimeout(int ms) { return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)); }
+bool Database::setBusyTimeout(int ms)
+{
+    return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
 
 qint64 Database::changeStamp()
 {
@@ -236,8 +266,14 @@ qint64 Database::changeStamp()
     return ((v ? v->toLongLong() : 0) << 40) + m_writes;
 }
 
-void Database::attach(Recordset *rs) { m_recordsets.push_back(rs); }
+void Database::attach(Recordset *rs)
+{
+    m_recordsets.push_back(rs);
+}
 
-void Database::detach(Recordset *rs) { std::erase(m_recordsets, rs); }
+void Database::detach(Recordset *rs)
+{
+    std::erase(m_recordsets, rs);
+}
 
 } // namespace aldmere

@@ -3,6 +3,9 @@
 #include "datadirectory.h"
 #include "graphfields.h"
 #include "schema.h"
+#include "sqldialect.h"
+
+#include <vector>
 
 namespace aldmere {
 
@@ -44,6 +47,43 @@ std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLi
     return CountQuery{table, field, criteria, text};
 }
 
+namespace {
+
+// The lines that count in the same table are counted in one pass over it.
+// A pass that fails leaves its lines uncounted, to be counted one by one.
+std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector<std::optional<CountQuery>> &queries)
+{
+    std::vector<std::optional<qint64>> counts(queries.size());
+    QStringList tables;
+    for (const auto &q : queries) {
+        if (q && !tables.contains(q->table))
+            tables << q->table;
+    }
+    for (const QString &table : std::as_const(tables)) {
+        std::vector<size_t> lines;
+        QStringList columns;
+        QVariantList params;
+        for (size_t i = 0; i < queries.size(); ++i) {
+            if (!queries[i] || queries[i]->table != table)
+                continue;
+            const SqlFragment where = queries[i]->criteria.toSql(db.dialect());
+            columns << QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(where.sql);
+            params += where.params;
+            lines.push_back(i);
+        }
+        const auto row = db.firstRow(QStringLiteral("SELECT %1 FROM %2")
+                                         .arg(columns.join(QStringLiteral(", ")), db.dialect().quoteIdentifier(table)),
+                                     params);
+        if (!row || row->size() != qsizetype(lines.size()))
+            continue;
+        for (size_t k = 0; k < lines.size(); ++k)
+            counts[lines[k]] = row->at(qsizetype(k)).toLongLong();
+    }
+    return counts;
+}
+
+} // namespace
+
 GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
                                          const std::function<void(const QString &)> &progress) const
 {
@@ -63,8 +103,15 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
         return failed(at, error);
     std::unique_ptr<Database> userDb; // opened when the first SQL line needs it
 
-    Result result;
     const int n = definition.pointCount();
+    std::vector<std::optional<CountQuery>> queries(n);
+    for (int i = 0; i < n; ++i) {
+        if (!definition.lines[i].isSqlLine())
+            queries[i] = buildQuery(definition.section, definition.lines[i]);
+    }
+    std::vector<std::optional<qint64>> counted = countTogether(*db, queries);
+
+    Result result;
     for (int i = 0; i < n; ++i) {
         at = stage(lineText(i));
         const DataLine &line = definition.lines[i];
@@ -86,7 +133,12 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
             result.counts.append(count);
             continue;
         }
-        const auto query = buildQuery(definition.section, line);
+        if (counted[i]) {
+            result.counts.append(*counted[i]);
+            continue;
+        }
+        // Counted alone, so that a failure names its own line.
+        const auto &query = queries[i];
         if (!query)
             return failed(at, QStringLiteral("The %1 section has no field %2 to count with %3")
                                   .arg(sectionInfo(definition.section).name, line.field, line.op));
