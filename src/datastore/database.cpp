@@ -37,10 +37,7 @@ Database::Database(const DatabaseDef &definition)
 {
 }
 
-Database::~Database()
-{
-    close();
-}
+Database::~Database() { close(); }
 
 bool Database::fail(const QString &error)
 {
@@ -48,10 +45,7 @@ bool Database::fail(const QString &error)
     return false;
 }
 
-QSqlDatabase Database::connection() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
 bool Database::isOpen() const
 {
@@ -255,10 +249,7 @@ bool Database::rollback()
     return ok;
 }
 
-bool Database::setBusyTimeout(int ms)
-{
-    return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
-}
+bool Database::setBusyTimeout(int ms) { return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)); }
 
 qint64 Database::changeStamp()
 {
@@ -266,14 +257,8 @@ qint64 Database::changeStamp()
     return ((v ? v->toLongLong() : 0) << 40) + m_writes;
 }
 
-void Database::attach(Recordset *rs)
-{
-    m_recordsets.push_back(rs);
-}
+void Database::attach(Recordset *rs) { m_recordsets.push_back(rs); }
 
-void Database::detach(Recordset *rs)
-{
-    std::erase(m_recordsets, rs);
-}
+void Database::detach(Recordset *rs) { std::erase(m_recordsets, rs); }
 
 } // namespace aldmere
