@@ -31,7 +31,7 @@ void appendTerm(SqlFragment &out, const QString &quotedField, const SqlFragment 
 } // namespace
 
 struct Criteria::Node {
-    enum class Kind { Like, Compare, And, Or } kind;
+    enum class Kind { Like, Compare, IsNull, And, Or } kind;
     QString field;
     JetPattern pattern;
     CompareOp op = CompareOp::Equal;
@@ -55,6 +55,14 @@ Criteria Criteria::compare(const QString &field, CompareOp op, const QVariant &v
     n->field = field;
     n->op = op;
     n->value = value;
+    return Criteria(std::move(n));
+}
+
+Criteria Criteria::isNull(const QString &field)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::IsNull;
+    n->field = field;
     return Criteria(std::move(n));
 }
 
@@ -128,6 +136,9 @@ void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &
         appendTerm(out, field, term, text && emptyTextPasses(node.op, value.toString()));
         break;
     }
+    case Node::Kind::IsNull:
+        out.sql += dialect.quoteIdentifier(node.field) + QLatin1String(" IS NULL");
+        break;
     case Node::Kind::And:
     case Node::Kind::Or:
         out.sql += QLatin1Char('(');

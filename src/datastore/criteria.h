@@ -32,6 +32,7 @@ public:
     static Criteria like(const QString &field, const JetPattern &pattern);
     static Criteria compare(const QString &field, CompareOp op, const QVariant &value);
     static Criteria equals(const QString &field, const QVariant &value) { return compare(field, CompareOp::Equal, value); }
+    static Criteria isNull(const QString &field);
     // "Like", "=", "<", ">" as saved selections and graph lines name them; a
     // Like finds the text anywhere in the field. Unknown operators set *ok false.
     static Criteria fromOperator(const QString &field, const QString &op, const QString &text, bool *ok = nullptr);

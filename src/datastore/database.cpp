@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <atomic>
@@ -174,6 +175,17 @@ bool Database::exec(const QString &sql, const QVariantList &params)
     return true;
 }
 
+bool Database::restrictToUserQueries()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("Database is not open"));
+    QSqlDatabase db = connection();
+    QString error;
+    if (!m_dialect->restrictToUserQueries(db, &error))
+        return fail(error);
+    return true;
+}
+
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &params)
 {
     if (!isOpen()) {
@@ -189,6 +201,26 @@ std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList 
     if (!q.next())
         return QVariant();
     return q.value(0);
+}
+
+std::optional<QVariantList> Database::firstRow(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen()) {
+        fail(QStringLiteral("Database is not open"));
+        return std::nullopt;
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!bindAndExec(q, sql, params)) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    QVariantList row;
+    if (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+    }
+    return row;
 }
 
 std::optional<qint64> Database::count(const QString &table, const Criteria &where)

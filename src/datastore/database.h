@@ -35,6 +35,9 @@ public:
     // Creates a new file with every table of the definition; refuses an existing file.
     bool create(const QString &path);
     void close();
+    // For running statements a user typed on this connection: after this only
+    // reading is allowed, and Like takes the engine's wildcards.
+    bool restrictToUserQueries();
 
     bool isOpen() const;
     QString path() const { return m_path; }
@@ -46,6 +49,8 @@ public:
     bool exec(const QString &sql, const QVariantList &params = {});
     // The first column of the first row, or nothing on error.
     std::optional<QVariant> scalar(const QString &sql, const QVariantList &params = {});
+    // Every column of the first row (empty when there is none), or nothing on error.
+    std::optional<QVariantList> firstRow(const QString &sql, const QVariantList &params = {});
     std::optional<QVariant> scalar(const SqlFragment &fragment) { return scalar(fragment.sql, fragment.params); }
     // Count of the rows of a table that meet the criteria.
     std::optional<qint64> count(const QString &table, const Criteria &where = {});

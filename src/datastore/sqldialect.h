@@ -28,6 +28,10 @@ public:
     virtual QString createIndexStatement(const QString &table, const QString &field) const;
     virtual SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const = 0;
 
+    // Readies a connection for statements a user typed: anything but reading is
+    // refused before it runs, and Like takes the engine's wildcards.
+    virtual bool restrictToUserQueries(QSqlDatabase &db, QString *error) const = 0;
+
     // The hidden key that identifies a row of any table, counter or not.
     virtual QString rowKey() const = 0;
 

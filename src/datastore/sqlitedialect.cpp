@@ -41,6 +41,28 @@ void jetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, matcher->matchesUtf8(v, sqlite3_value_bytes(argv[0])) ? 1 : 0);
 }
 
+// "x Like y" in a statement a user typed: SQLite calls like(y, x).
+void jetLikeOperator(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    sqlite3_value *swapped[2] = {argv[1], argv[0]};
+    jetLike(ctx, argc, swapped);
+}
+
+// Statements users type may read and nothing else: no writes, no attaching
+// other files, no pragmas, no VACUUM INTO.
+int readOnlyAuthorizer(void *, int action, const char *, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -112,6 +134,22 @@ bool SqliteDialect::openConnection(QSqlDatabase &db, const QString &path, bool r
         db.close();
         return false;
     }
+    return true;
+}
+
+bool SqliteDialect::restrictToUserQueries(QSqlDatabase &db, QString *error) const
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle
+        || sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetLikeOperator,
+                                      nullptr, nullptr, nullptr)
+               != SQLITE_OK
+        || sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("Cannot prepare the database for queries");
+        return false;
+    }
+    // VACUUM INTO writes its copy through an attached file; with none allowed it cannot.
+    sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
     return true;
 }
 

@@ -12,6 +12,7 @@ public:
                         QString *error) const override;
     QStringList createTableStatements(const TableDef &table) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
+    bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QString plainError(const QSqlError &error, const QString &fileName) const override;

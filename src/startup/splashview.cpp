@@ -9,7 +9,7 @@
 
 namespace aldmere {
 
-SplashView::SplashView(Session &session, int waitMs, QWidget *parent)
+SplashView::SplashView(Session &session, int waitMs, QWidget *parent, const QString &pictureFile)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_session(session), m_waitMs(waitMs),
       m_picture(new PictureBox(this))
 {
@@ -17,7 +17,7 @@ SplashView::SplashView(Session &session, int waitMs, QWidget *parent)
     setModal(true);
     setFixedSize(480, 320);
     m_picture->setAccessibleName(QStringLiteral("Aldmere"));
-    m_picture->addPicture(QDir(session.programDirectory).filePath(pictureFileName()));
+    m_picture->addPicture(QDir(session.programDirectory).filePath(pictureFile));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_picture);

@@ -18,8 +18,9 @@ class SplashView : public QDialog
 public:
     static constexpr int defaultWaitMs = 2000;
 
-    // The picture is aldmere.svg of the session's program directory.
-    explicit SplashView(Session &session, int waitMs = defaultWaitMs, QWidget *parent = nullptr);
+    // The picture is a file of the session's program directory, aldmere.svg unless named.
+    explicit SplashView(Session &session, int waitMs = defaultWaitMs, QWidget *parent = nullptr,
+                        const QString &pictureFile = pictureFileName());
 
     // What the wait ends in: with passwords on, the login view through the
     // session's dialog host. Returns and closes with LoginView::LoggedIn (also

@@ -21,7 +21,7 @@ StartupSequence::Outcome StartupSequence::run()
 
 void StartupSequence::stop(const QString &text)
 {
-    m_session.messenger().critical(text + QStringLiteral("\n\nAldmere cannot start and will close now."));
+    m_session.messenger().critical(text + QStringLiteral("\n\n%1 cannot start and will close now.").arg(m_programName));
 }
 
 bool StartupSequence::readConfiguration()
@@ -82,6 +82,10 @@ bool StartupSequence::prepareDataDirectory()
         return false;
     }
     case DataDirectory::State::NoFiles:
+        if (!m_makesStarterData) {
+            stop(QStringLiteral("The data directory %1, named in %2, holds no database files.").arg(shown, whereNamed));
+            return false;
+        }
         break;
     }
     QString error;
@@ -99,7 +103,7 @@ bool StartupSequence::prepareDataDirectory()
 
 StartupSequence::Outcome StartupSequence::showSplash()
 {
-    SplashView splash(m_session, m_splashWaitMs);
+    SplashView splash(m_session, m_splashWaitMs, nullptr, m_splashPicture);
     const int result = m_session.dialogs().exec(splash);
     // The splash only ends through finish(); anything else (a scripted view that never
     // waited) counts as leaving the program.

@@ -25,6 +25,15 @@ public:
 
     // 0 in tests; the splash waits this long before the login.
     void setSplashWait(int ms) { m_splashWaitMs = ms; }
+    // What differs between the two programs: the name in messages, the splash
+    // picture, and whether an empty data directory gets the starter data set
+    // (the graphs program never writes data).
+    void setProgram(const QString &name, const QString &splashPicture, bool makesStarterData)
+    {
+        m_programName = name;
+        m_splashPicture = splashPicture;
+        m_makesStarterData = makesStarterData;
+    }
 
     Outcome run();
 
@@ -42,6 +51,9 @@ private:
 
     Session &m_session;
     int m_splashWaitMs = SplashView::defaultWaitMs;
+    QString m_programName = QStringLiteral("Aldmere");
+    QString m_splashPicture = SplashView::pictureFileName();
+    bool m_makesStarterData = true;
 };
 
 } // namespace aldmere

@@ -1,0 +1,19 @@
+#include "corvanestart.h"
+
+#include "session.h"
+
+namespace aldmere {
+
+StartupSequence::Outcome startCorvane(Session &session, int splashWaitMs)
+{
+    StartupSequence startup(session);
+    startup.setSplashWait(splashWaitMs);
+    startup.setProgram(QStringLiteral("Corvane"), QStringLiteral("corvane.svg"), false);
+    const StartupSequence::Outcome outcome = startup.run();
+    // Nothing in the graphs program depends on who logged in.
+    session.userName.clear();
+    session.userLevel.clear();
+    return outcome;
+}
+
+} // namespace aldmere

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "criteria.h"
+#include "graphdefinition.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace aldmere {
+
+// The count query of an ordinary data line: rows of `table` meeting `criteria`.
+struct CountQuery {
+    QString table;
+    QString field; // after alias translation
+    Criteria criteria;
+    // The query as the engine's own SQL would say it (for error details), e.g.
+    // SELECT Count(Type_Of_Accident) FROM Injured WHERE Type_Of_Accident Like '*fall*'
+    QString text;
+};
+
+// Counts the data lines of a definition in its section's database. Every
+// count is made on a connection opened read-only; a match text is a bound
+// value (a quote in it is matched as typed), an SQL statement runs on a
+// connection that refuses anything but reading, and a null text counts as
+// empty text.
+class GraphCounter
+{
+public:
+    explicit GraphCounter(const QString &dataDirectory);
+
+    // The stage texts that error messages quote.
+    static QString idleText() { return QStringLiteral("Undefined Contact Software Support"); }
+    static QString openingText(Section section);
+    static QString lineText(int lineIndex); // "In Data Line 1 Search Options" for index 0
+    static QString drawingText() { return QStringLiteral("While drawing graph"); }
+
+    // The query of an ordinary line, or nothing when the section offers no such field.
+    static std::optional<CountQuery> buildQuery(Section section, const DataLine &line);
+
+    struct Result {
+        QList<qint64> counts; // one per point; empty on failure
+        QString stage;        // the stage that failed
+        QString detail;       // what the database said
+        bool ok() const { return stage.isEmpty(); }
+    };
+    // Counts the definition's points; `progress` hears each stage as it begins.
+    Result count(const GraphDefinition &definition, const std::function<void(const QString &)> &progress = {}) const;
+
+private:
+    QString m_dataDirectory;
+};
+
+} // namespace aldmere

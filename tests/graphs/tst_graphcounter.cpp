@@ -1,0 +1,208 @@
+#include "graphcounter.h"
+#include "graphfields.h"
+#include "graphsfixture.h"
+#include "schema.h"
+
+#include <QTest>
+
+using namespace aldmere;
+
+class GraphCounterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildsTheQueriesOfTheExamples_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("like") << "Type_Of_Accident"
+                              << "Like"
+                              << "fall"
+                              << "SELECT Count(Type_Of_Accident) FROM Injured WHERE Type_Of_Accident Like '*fall*'";
+        QTest::newRow("rating alias")
+            << "Event_Grid_02_Number"
+            << ">"
+            << "3"
+            << "SELECT Count(Event_Actual_Number) FROM Details WHERE Event_Actual_Number > '3'";
+        QTest::newRow("offered instead")
+            << "Originators_Name"
+            << "="
+            << "Kim"
+            << "SELECT Count(Originators_Name) FROM Details WHERE Originators_Name = 'Kim'";
+    }
+    void buildsTheQueriesOfTheExamples()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, op);
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        DataLine line;
+        line.field = field;
+        line.op = op;
+        line.matchText = text;
+        const auto built = GraphCounter::buildQuery(Section::Event, line);
+        QVERIFY(built);
+        QCOMPARE(built->text, query);
+    }
+
+    // Every offered name, once translated, is a field of the table it is offered under.
+    void offeredFieldsExist_data()
+    {
+        QTest::addColumn<int>("section");
+        for (const SectionInfo &s : allSections())
+            QTest::newRow(qPrintable(s.name)) << static_cast<int>(s.section);
+    }
+    void offeredFieldsExist()
+    {
+        QFETCH(int, section);
+        const auto s = static_cast<Section>(section);
+        const QList<OfferedField> fields = graphFields(s);
+        for (const OfferedField &f : fields) {
+            DataLine line;
+            line.field = f.name;
+            line.matchText = QStringLiteral("x");
+            QVERIFY2(GraphCounter::buildQuery(s, line), qPrintable(f.table + QLatin1Char('.') + f.name));
+        }
+        const QStringList names = graphFieldNames(s);
+        QVERIFY(names.contains(sectionInfo(s).referenceField));
+        QCOMPARE(names.contains(QStringLiteral("Event_Input_Date_")), false);
+        QCOMPARE(names.contains(QStringLiteral("Originators_Name")), s == Section::Event);
+        QCOMPARE(names.contains(QStringLiteral("Existing_Controls_Basic ")), s == Section::Risk);
+    }
+
+    void pointCount_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("sqlLine"); // 0-based, -1 for none
+        QTest::addColumn<int>("points");
+        QTest::newRow("two lines") << QStringList{"a", "b"} << -1 << 2;
+        QTest::newRow("gap after five") << QStringList{"a", "b", "c", "d", "e", "", "g"} << -1 << 5;
+        QTest::newRow("first two empty still count") << QStringList{"", ""} << -1 << 2;
+        QTest::newRow("SQL line three") << QStringList{"a", "b"} << 2 << 3;
+        QTest::newRow("all twelve") << QStringList(12, QStringLiteral("x")) << -1 << 12;
+    }
+    void pointCount()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, sqlLine);
+        QFETCH(int, points);
+        GraphDefinition d = test::accidentGraph(texts);
+        if (sqlLine >= 0)
+            d.lines[sqlLine].field = DataLine::sqlStatementField();
+        QCOMPARE(d.pointCount(), points);
+    }
+
+    void countsMatchTextsAsTyped()
+    {
+        test::GraphData data;
+        data.addInjured({QStringLiteral("Fall from ladder"), QStringLiteral("fall"), QStringLiteral("trip"),
+                         QStringLiteral("O'Brien's fall"), QStringLiteral("50% burn"), QStringLiteral("5 burns"),
+                         QString()});
+        GraphDefinition d = test::accidentGraph(
+            {QStringLiteral("FALL"), QStringLiteral("'"), QStringLiteral("50%"), QStringLiteral("' OR 1=1 --")});
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts, (QList<qint64>{3, 1, 1, 0}));
+    }
+
+    void comparisonsCountNullTextAsEmpty()
+    {
+        test::GraphData data;
+        data.addInjured({QStringLiteral("b"), QString(), QStringLiteral(""), QStringLiteral("d")});
+        GraphDefinition d = test::accidentGraph({QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("B")});
+        d.lines[0].op = QStringLiteral("<");
+        d.lines[1].op = QStringLiteral(">");
+        d.lines[2].op = QStringLiteral("=");
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        // The starter entry's injured row has no accident type either.
+        const qint64 empties = data.open(DbFile::Event)
+                                   ->scalar(QStringLiteral("SELECT count(*) FROM Injured WHERE "
+                                                           "ifnull(Type_Of_Accident, '') = ''"))
+                                   ->toLongLong();
+        QCOMPARE(result.counts, (QList<qint64>{1 + empties, 1, 1}));
+    }
+
+    void sqlLinesCountWithTheEngineWildcards()
+    {
+        test::GraphData data;
+        data.addInjured({QStringLiteral("Fall"), QStringLiteral("slip and fall"), QStringLiteral("trip")});
+        GraphDefinition d = test::accidentGraph({QStringLiteral("trip"), QStringLiteral("x")});
+        d.lines[1].field = DataLine::sqlStatementField();
+        d.lines[1].sql =
+            QStringLiteral("select Count(Type_Of_Accident)from Injured where Type_Of_Accident Like '*fall*'");
+        d.lines[2].field = DataLine::sqlStatementField();
+        d.lines[2].sql = QStringLiteral("SELECT Count(*) FROM [Injured] WHERE Type_Of_Accident Like 'T?i#'");
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts, (QList<qint64>{1, 2, 0}));
+    }
+
+    void sqlLinesCannotChangeData_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("delete") << "DELETE FROM Injured";
+        QTest::newRow("delete after select") << "SELECT 1; DELETE FROM Injured";
+        QTest::newRow("update") << "UPDATE Injured SET Type_Of_Accident = 'x'";
+        QTest::newRow("drop") << "DROP TABLE Injured";
+        QTest::newRow("attach") << "ATTACH DATABASE 'other.db' AS other";
+        QTest::newRow("vacuum into") << "VACUUM INTO 'copy.db'";
+        QTest::newRow("pragma") << "PRAGMA journal_mode = DELETE";
+        QTest::newRow("empty") << "";
+    }
+    void sqlLinesCannotChangeData()
+    {
+        QFETCH(QString, sql);
+        test::GraphData data;
+        data.addInjured({QStringLiteral("fall"), QStringLiteral("trip")});
+        const qint64 before = data.count(DbFile::Event, QStringLiteral("Injured"));
+        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
+        d.lines[2].field = DataLine::sqlStatementField();
+        d.lines[2].sql = sql;
+        const QStringList filesBefore = QDir(data.path()).entryList(QDir::Files);
+        QStringList stages;
+        const auto result = GraphCounter(data.path()).count(d, [&](const QString &s) { stages << s; });
+        QVERIFY(!result.ok());
+        QCOMPARE(result.stage, QStringLiteral("In Data Line 3 Search Options"));
+        QCOMPARE(data.count(DbFile::Event, QStringLiteral("Injured")), before);
+        QCOMPARE(QDir(data.path()).entryList(QDir::Files), filesBefore);
+        QCOMPARE(stages.constFirst(), QStringLiteral("Opening Event Database"));
+    }
+
+    void countsAboveSixteenBits()
+    {
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        QVERIFY(
+            db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                                    "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
+        db.reset();
+        const auto result = GraphCounter(data.path()).count(test::accidentGraph({"fall", "FALL"}));
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts, (QList<qint64>{40000, 40000}));
+    }
+
+    void failuresNameTheirStage()
+    {
+        test::GraphData data;
+        GraphDefinition d = test::accidentGraph({"a", "b"});
+        d.lines[1].field = QStringLiteral("No_Such_Field");
+        auto result = GraphCounter(data.path()).count(d);
+        QCOMPARE(result.stage, QStringLiteral("In Data Line 2 Search Options"));
+
+        QVERIFY(QFile::remove(DataDirectory(data.path()).find(DbFile::Event)));
+        result = GraphCounter(data.path()).count(test::accidentGraph({"a", "b"}));
+        QCOMPARE(result.stage, QStringLiteral("Opening Event Database"));
+        QVERIFY(!QFile::exists(QDir(data.path()).filePath(QStringLiteral("Event.MDB"))));
+    }
+};
+
+QObject *newGraphCounterTest()
+{
+    return new GraphCounterTest;
+}
+
+#include "tst_graphcounter.moc"
