@@ -5,6 +5,8 @@
 #include "messenger.h"
 #include "session.h"
 
+#include "menushortcuts.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -107,6 +109,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    aldmere::MenuShortcuts::install();
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);

@@ -76,7 +76,6 @@ GraphWindow::GraphWindow(Session &session, GraphControl *control, QWidget *contr
 
     buildMenus();
     buildToolBar();
-    qApp->installEventFilter(this);
     m_chooseFile = [this](FileDialog kind) { return chooseFile(kind); };
     tickSettings();
     setMode(Mode::Start);
@@ -513,25 +512,6 @@ void GraphWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
-}
-
-bool GraphWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // The menu keys work whichever box has the focus: a text box must not keep
-    // Ctrl+A (select all) or Ctrl+E for itself.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this) {
-            const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-            for (QAction *a : std::as_const(m_actions)) {
-                if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace aldmere

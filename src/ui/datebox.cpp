@@ -42,7 +42,8 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     mods.setFlag(Qt::KeypadModifier, false);
     const bool opens = (event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
                        || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)
-                       || (event->key() == Qt::Key_Space && mods == Qt::NoModifier);
+                       // A box that takes typing keeps its blank.
+                       || (event->key() == Qt::Key_Space && mods == Qt::NoModifier && isReadOnly());
     if (opens) {
         event->accept();
         openCalendar();

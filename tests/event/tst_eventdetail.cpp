@@ -219,7 +219,7 @@ void EventDetailTest::typingIntoListsAndDatesChangesNothing()
         v.tabs()->setCurrentWidget(v.tabs()->widget(field == "Work_Related" ? 0 : 2));
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         box->setFocus();
-        QTest::keyClicks(box, "No 12");
+        QTest::keyClicks(box, "No12"); // a blank would open the calendar from the keyboard
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClick(box, Qt::Key_Delete);
     }));

@@ -1,3 +1,5 @@
+#include "menushortcuts.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -13,6 +15,7 @@ QObject *newHeadlessTest();
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    aldmere::MenuShortcuts::install();
     std::vector<std::unique_ptr<QObject>> tests;
     tests.emplace_back(newGraphFileTest());
     tests.emplace_back(newGraphCounterTest());

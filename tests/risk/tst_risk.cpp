@@ -152,6 +152,10 @@ void TestRisk::closingWritesTheGovernedFieldsOnlyWhenFlagged()
     QFETCH(bool, visitCheckList);
     RiskFixture f;
     f.write("Risk_Tbl", {{"G11", "W"}, {"Risk_Rating_Without_Controls_Number", "01"}, {"Check_01", "as stored"}});
+    // Writing a governed field another user changed meanwhile asks first; this user keeps theirs.
+    const bool conflict = touchGrid || visitCheckList;
+    if (conflict)
+        f.messages.chooseNext(SaveResolver::keepMineButton());
     QVERIFY(inRiskView(f, [&](RiskAssessmentView &v) {
         QCOMPARE(v.grid().letter(1, 1), QString("W"));
         QCOMPARE(v.text("Check_01"), QString("as stored"));
@@ -166,6 +170,7 @@ void TestRisk::closingWritesTheGovernedFieldsOnlyWhenFlagged()
         // Another program changes the governed fields meanwhile.
         f.write("Risk_Tbl", {{"G11", "Z"}, {"Risk_Rating_Without_Controls_Number", "09"}, {"Check_01", "other"}});
     }));
+    QCOMPARE(f.messages.texts().size(), conflict ? 1 : 0);
     QCOMPARE(f.stored("Risk_Tbl", "Existing_Controls"), QString("Guard rails"));
     QCOMPARE(f.stored("Risk_Tbl", "G11"), touchGrid ? QString() : QString("Z"));
     QCOMPARE(f.stored("Risk_Tbl", "Risk_Rating_Without_Controls_Number"), touchGrid ? QString() : QString("09"));

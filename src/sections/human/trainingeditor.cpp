@@ -153,7 +153,7 @@ bool TrainingEditor::write()
     ok = ok && guard.commit();
     if (!ok) {
         QString error = m_working.lastError().isEmpty() ? db.lastError() : m_working.lastError();
-        if (gone || error.isEmpty())
+        if (gone || error.isEmpty() || m_working.outcome() == Recordset::Outcome::Deleted)
             error = session().userText(goneMessage());
         m_working.cancelUpdate();
         if (adding)
