@@ -29,6 +29,13 @@ FieldSpec pick(const char *label, const char *field, int width, const char *list
     return {QString::fromUtf8(label), QString::fromLatin1(field), FieldKind::Pick, width, {},
             QString::fromLatin1(list), QString::fromUtf8(title)};
 }
+// A pick box whose values run over several lines (the Category list adds to it).
+FieldSpec multiPick(const char *label, const char *field, int width, const char *list, const char *title)
+{
+    FieldSpec s = pick(label, field, width, list, title);
+    s.kind = FieldKind::MultiPick;
+    return s;
+}
 FieldSpec number(const char *label, const char *field)
 {
     return {QString::fromUtf8(label), QString::fromLatin1(field), FieldKind::Long, 0, {}, {}, {}};
@@ -138,7 +145,7 @@ PanelDef event()
              {QStringLiteral("Activity at Time of Event"),
               {pick("Activity at Time of Event", "Activity_at_Time_of_Event", 30, "Activity_at_Time",
                     "Activity at Time of Event")}},
-             {QStringLiteral("Event Category"), {pick("Event Category", "Event_Category", 250, "Category", "Category")}},
+             {QStringLiteral("Event Category"), {multiPick("Event Category", "Event_Category", 250, "Category", "Category")}},
              {QStringLiteral("Date/Time of Event - Date Entered"),
               {datePair("Date of Event", "Event_Date", 15), text("Time of Event", "Event_Time", 5),
                datePair("Date Entered", "Event_Input_Date", 15)}}},

@@ -34,15 +34,16 @@ SectionPanel::SectionPanel(Session &session, const PanelDef &def, QWidget *paren
     int row = 0;
     for (const PanelRow &r : def.rows) {
         auto *label = new QLabel(r.label, m_fields);
-        const bool tall = r.fields.first().kind == FieldKind::Multi;
+        const bool tall = r.fields.first().kind == FieldKind::Multi || r.fields.first().kind == FieldKind::MultiPick;
         grid->addWidget(label, row, 0, Qt::AlignRight | (tall ? Qt::AlignTop : Qt::AlignVCenter));
         auto *boxes = new QHBoxLayout;
         boxes->setSpacing(4);
         for (const FieldSpec &spec : r.fields) {
             QWidget *w = m_binder->add(spec, m_fields);
             // Wide fields take the room; short ones keep to their size.
-            boxes->addWidget(w, spec.width >= 25 || spec.kind == FieldKind::Multi ? 3 : 1);
-            if (spec.kind == FieldKind::Multi)
+            const bool multi = spec.kind == FieldKind::Multi || spec.kind == FieldKind::MultiPick;
+            boxes->addWidget(w, spec.width >= 25 || multi ? 3 : 1);
+            if (multi)
                 w->setFixedHeight(46);
             m_rowLabels.insert(spec.field, label);
         }

@@ -66,14 +66,15 @@ QWidget *FieldBinder::add(const FieldSpec &spec, QWidget *parent)
         break;
     }
     case FieldKind::Pick:
+    case FieldKind::MultiPick:
     case FieldKind::People: {
         const bool people = spec.kind == FieldKind::People;
         const QString icon = QDir(m_session.programDirectory).filePath(people ? QStringLiteral("Dir_r.ico")
                                                                                 : QStringLiteral("Dir.ico"));
         const QString name = people ? QStringLiteral("Human Data List") : spec.listTitle;
-        auto *p = new PickBox(spec.width, name, icon, parent);
-        p->edit()->setAccessibleName(spec.label);
-        connect(p->edit(), &QLineEdit::textEdited, this, edited);
+        auto *p = new PickBox(spec.width, name, icon, parent, spec.kind == FieldKind::MultiPick);
+        p->box()->setAccessibleName(spec.label);
+        connect(p, &PickBox::edited, this, edited);
         connect(p, &PickBox::pickRequested, this, [this, field] { emit pickRequested(field); });
         w = p;
         break;
@@ -143,6 +144,7 @@ QVariant FieldBinder::boxValue(const FieldSpec &spec) const
     case FieldKind::Date:
     case FieldKind::DatePair: return static_cast<DateBox *>(w)->display();
     case FieldKind::Pick:
+    case FieldKind::MultiPick:
     case FieldKind::People: return static_cast<PickBox *>(w)->text();
     case FieldKind::Long:
     case FieldKind::Double: return static_cast<NumberBox *>(w)->number();
@@ -173,6 +175,7 @@ void FieldBinder::setBoxValue(const FieldSpec &spec, const QVariant &value)
         break;
     }
     case FieldKind::Pick:
+    case FieldKind::MultiPick:
     case FieldKind::People: static_cast<PickBox *>(w)->setText(text); break;
     case FieldKind::Long:
     case FieldKind::Double: static_cast<NumberBox *>(w)->setNumber(value); break;

@@ -13,6 +13,7 @@ enum class FieldKind {
     Date,      // date box without companion
     DatePair,  // date box writing its hidden "_" companion too
     Pick,      // box + button opening a pick list
+    MultiPick, // multi-line box + button opening a pick list
     People,    // box + button opening the people list
     Long,      // whole number; empty stays empty
     Double,    // number; empty stays empty

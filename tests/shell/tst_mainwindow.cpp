@@ -9,6 +9,7 @@
 #include "riskassessmentview.h"
 #include "listpicker.h"
 #include "peoplelist.h"
+#include "limitedtextedit.h"
 #include "pickbox.h"
 #include "shellfixture.h"
 
@@ -232,6 +233,13 @@ void MainWindowTest::listButtonsFillTheirBoxes()
     };
     auto *category = qobject_cast<PickBox *>(f.panel(Section::Event).box("Event_Category"));
     QCOMPARE(category->button()->accessibleName(), "Category");
+    // Its values run over several lines, up to 250 characters.
+    auto *lines = qobject_cast<LimitedTextEdit *>(category->box());
+    QVERIFY(lines);
+    QCOMPARE(lines->maxLength(), 250);
+    QCOMPARE(lines->accessibleName(), "Event Category");
+    if (const QString shots = qEnvironmentVariable("ALDMERE_SHOTS"); !shots.isEmpty())
+        f.window->grab().save(shots + "/FE-Event.png");
     pickFirstWith("");
     category->button()->click();
     QCOMPARE(title, "Category");
