@@ -77,7 +77,7 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
                  parent)
 {
     FieldBinder &user = addTable(userTable);
-    FieldBinder &addresses = addTable(addressTable);
+    addTable(addressTable);
     placeAll(addPage(QStringLiteral("Organisation"), 2), organisationTab);
     placeAll(addPage(QStringLiteral("Safety Officer"), 2), safetyTab);
     placeAll(addPage(QStringLiteral("Fire Officer"), 2), fireTab);

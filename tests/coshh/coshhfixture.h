@@ -7,6 +7,7 @@
 #include "sections.h"
 #include "session.h"
 #include "starterdata.h"
+#include "starterset.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,12 +39,7 @@ struct CoshhFixture {
         session.dataDirectory = dir.filePath("data");
         session.userName = QStringLiteral("Ann");
         QDir().mkpath(session.programDirectory);
-        QDir().mkpath(session.dataDirectory);
-        const QDir pristine(pristineData());
-        for (const QString &name : pristine.entryList(QDir::Files)) {
-            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
+        copyStarterSet(session.dataDirectory);
         coshhDb = open(DbFile::COSHH);
         Recordset entries(*coshhDb);
         if (!openEntries(entries, Section::COSHH) || !entries.hasCurrent())
@@ -56,18 +52,7 @@ struct CoshhFixture {
     // Views read the grid definition when they are made.
     void makeViews() { views = std::make_unique<CoshhViews>(session, *coshhDb); }
 
-    static QString pristineData()
-    {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString data = dir.filePath("data");
-            QString error;
-            if (!StarterData::create(data, &error))
-                qFatal("starter data: %s", qPrintable(error));
-            return data;
-        }();
-        return path;
-    }
+    static QString pristineData() { return pristineStarterSet(); }
 
     std::unique_ptr<Database> open(DbFile file)
     {

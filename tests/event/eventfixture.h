@@ -7,6 +7,7 @@
 #include "sections.h"
 #include "session.h"
 #include "starterdata.h"
+#include "starterset.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +40,7 @@ struct EventFixture {
         session.dataDirectory = dir.filePath("data");
         session.userName = QStringLiteral("Ann");
         session.userLevel = level;
-        const QDir pristine(pristineData());
-        QDir().mkpath(session.dataDirectory);
-        for (const QString &name : pristine.entryList(QDir::Files)) {
-            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
+        copyStarterSet(session.dataDirectory);
         eventDb = open(DbFile::Event);
         Recordset entries(*eventDb);
         if (!openEntries(entries, Section::Event) || !entries.hasCurrent())
@@ -54,18 +50,7 @@ struct EventFixture {
         views = std::make_unique<EventViews>(session, *eventDb);
     }
 
-    static QString pristineData()
-    {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString data = dir.filePath("data");
-            QString error;
-            if (!StarterData::create(data, &error))
-                qFatal("starter data: %s", qPrintable(error));
-            return data;
-        }();
-        return path;
-    }
+    static QString pristineData() { return pristineStarterSet(); }
 
     std::unique_ptr<Database> open(DbFile file)
     {

@@ -10,6 +10,7 @@
 #include "sections.h"
 #include "session.h"
 #include "starterdata.h"
+#include "starterset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,12 +48,7 @@ struct HumanFixture {
         const QDir built(QCoreApplication::applicationDirPath());
         for (const char *picture : {"Binder32.bmp", "Dir.ico", "Dir_r.ico"})
             QFile::copy(built.filePath(picture), QDir(session.programDirectory).filePath(picture));
-        const QDir pristine(pristineData());
-        QDir().mkpath(session.dataDirectory);
-        for (const QString &name : pristine.entryList(QDir::Files)) {
-            if (!QFile::copy(pristine.filePath(name), QDir(session.dataDirectory).filePath(name)))
-                qFatal("cannot copy %s", qPrintable(name));
-        }
+        copyStarterSet(session.dataDirectory);
         humanDb = open(DbFile::Human);
         userDb = open(DbFile::User);
         Recordset entries(*humanDb);
@@ -62,18 +58,7 @@ struct HumanFixture {
         views = std::make_unique<HumanViews>(session, *humanDb, *userDb);
     }
 
-    static QString pristineData()
-    {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString data = dir.filePath("data");
-            QString error;
-            if (!StarterData::create(data, &error))
-                qFatal("starter data: %s", qPrintable(error));
-            return data;
-        }();
-        return path;
-    }
+    static QString pristineData() { return pristineStarterSet(); }
 
     std::unique_ptr<Database> open(DbFile file)
     {
