@@ -1,17 +1,9 @@
 #pragma once
 
-#include "database.h"
-#include "datadirectory.h"
+#include "entryfixture.h"
 #include "eventviews.h"
-#include "recordset.h"
-#include "sections.h"
-#include "session.h"
-#include "starterdata.h"
-#include "starterset.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -19,79 +11,27 @@
 
 namespace aldmere::test {
 
-using Values = QList<QPair<QString, QVariant>>;
-
 // A fresh starter data set with its one Event entry, the Event views over it,
 // recorded messages and scripted dialogs.
-struct EventFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
-    std::unique_ptr<Database> eventDb;
+struct EventFixture : EntryFixture {
+    std::unique_ptr<Database> &eventDb = sectionDb;
     std::unique_ptr<EventViews> views;
-    qint64 entryId = -1;
-    QString reference;
 
     explicit EventFixture(const QString &level = Session::levelAdministrator())
+        : EntryFixture(Section::Event, level)
     {
         // ALDMERE_PROGRAM_DIR points at the built pictures, for screenshots.
-        session.programDirectory = qEnvironmentVariable("ALDMERE_PROGRAM_DIR", dir.filePath("program"));
-        session.dataDirectory = dir.filePath("data");
-        session.userName = QStringLiteral("Ann");
-        session.userLevel = level;
-        copyStarterSet(session.dataDirectory);
-        eventDb = open(DbFile::Event);
-        Recordset entries(*eventDb);
-        if (!openEntries(entries, Section::Event) || !entries.hasCurrent())
-            qFatal("no Event entry");
-        entryId = entries.value("ID").toLongLong();
-        reference = entries.text("Event_Reference");
+        session.programDirectory = qEnvironmentVariable("ALDMERE_PROGRAM_DIR", session.programDirectory);
         views = std::make_unique<EventViews>(session, *eventDb);
     }
 
-    static QString pristineData() { return pristineStarterSet(); }
-
-    std::unique_ptr<Database> open(DbFile file)
-    {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
-    }
-
-    // Writes fields of a row through a handle of its own, as another program would.
-    void write(const QString &table, const Values &values, const Criteria &where)
-    {
-        auto db = open(DbFile::Event);
-        Recordset rs(*db);
-        if (!rs.open(table, where) || !rs.hasCurrent())
-            qFatal("no row in %s", qPrintable(table));
-        for (const auto &[field, value] : values)
-            rs.setValue(field, value);
-        if (!rs.update())
-            qFatal("%s", qPrintable(rs.lastError()));
-    }
-    void write(const QString &table, const Values &values) { write(table, values, Criteria::equals("ID", entryId)); }
+    void write(const QString &table, const Values &values, const Criteria &where) { writeRow(table, values, where); }
+    void write(const QString &table, const Values &values) { writeRow(table, values, ofEntry()); }
     QString stored(const QString &table, const QString &field, const Criteria &where)
     {
-        auto db = open(DbFile::Event);
-        Recordset rs(*db);
-        rs.open(table, where);
-        return rs.text(field);
+        return storedValue(table, field, where).toString();
     }
-    QString stored(const QString &table, const QString &field)
-    {
-        return stored(table, field, Criteria::equals("ID", entryId));
-    }
-    void removeRow(const QString &table)
-    {
-        auto db = open(DbFile::Event);
-        Recordset rs(*db);
-        if (!rs.open(table, Criteria::equals("ID", entryId)) || !rs.deleteCurrent())
-            qFatal("cannot delete from %s", qPrintable(table));
-    }
+    QString stored(const QString &table, const QString &field) { return stored(table, field, ofEntry()); }
 
     // A person row as the list's add leaves it, with a counter of our choosing
     // when one is given.
@@ -120,8 +60,6 @@ struct EventFixture {
         auto db = open(DbFile::Event);
         return db->count(PersonView::tableName(kind), Criteria::equals("ID", entryId)).value_or(-1);
     }
-
-    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
 };
 
 // With ALDMERE_SHOTS set to a folder, saves a picture of `w` there, to be looked at.

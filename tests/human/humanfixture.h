@@ -1,21 +1,13 @@
 #pragma once
 
 #include "conventions.h"
-#include "datadirectory.h"
 #include "datebox.h"
-#include "dialoghost.h"
+#include "entryfixture.h"
 #include "humanviews.h"
-#include "messenger.h"
-#include "recordset.h"
-#include "sections.h"
-#include "session.h"
-#include "starterdata.h"
-#include "starterset.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -23,80 +15,32 @@
 
 namespace aldmere::test {
 
-using Values = QList<QPair<QString, QVariant>>;
-
 // A fresh starter data set with its one Human entry, the Human views over it,
 // recorded messages and scripted dialogs.
-struct HumanFixture {
-    QTemporaryDir dir;
-    RecordingMessenger messages;
-    ScriptedDialogHost dialogs;
-    Session session{messages, dialogs};
-    std::unique_ptr<Database> humanDb;
+struct HumanFixture : EntryFixture {
+    std::unique_ptr<Database> &humanDb = sectionDb;
     std::unique_ptr<Database> userDb;
     std::unique_ptr<HumanViews> views;
-    qint64 entryId = -1;
 
     explicit HumanFixture(const QString &level = Session::levelAdministrator())
+        : EntryFixture(Section::Human, level)
     {
-        session.programDirectory = dir.filePath("program");
-        session.dataDirectory = dir.filePath("data");
-        session.userName = QStringLiteral("Ann");
-        session.userLevel = level;
-        QDir().mkpath(session.programDirectory);
         // The pictures the build puts beside the programs, so that views are laid out as shipped.
         const QDir built(QCoreApplication::applicationDirPath());
         for (const char *picture : {"Binder32.bmp", "Dir.ico", "Dir_r.ico"})
             QFile::copy(built.filePath(picture), QDir(session.programDirectory).filePath(picture));
-        copyStarterSet(session.dataDirectory);
-        humanDb = open(DbFile::Human);
         userDb = open(DbFile::User);
-        Recordset entries(*humanDb);
-        if (!openEntries(entries, Section::Human) || !entries.hasCurrent())
-            qFatal("no Human entry");
-        entryId = entries.value("ID").toLongLong();
         views = std::make_unique<HumanViews>(session, *humanDb, *userDb);
     }
 
-    static QString pristineData() { return pristineStarterSet(); }
-
-    std::unique_ptr<Database> open(DbFile file)
+    // Writes fields of the entry's row of `table` (or the first row of a table
+    // of another file) through a handle of its own, as another user would.
+    void write(const QString &table, const Values &values, DbFile in = DbFile::Human)
     {
-        QString error;
-        auto db = DataDirectory(session.dataDirectory).open(file, Database::Mode::ReadWrite, &error);
-        if (!db)
-            qFatal("%s", qPrintable(error));
-        return db;
+        writeRow(table, values, in == DbFile::Human ? ofEntry() : Criteria{}, in);
     }
-
-    // Writes fields of the entry's row of `table` through a handle of its own, as another user would.
-    void write(const QString &table, const Values &values, DbFile file = DbFile::Human)
-    {
-        auto db = open(file);
-        Recordset rs(*db);
-        const bool ok = file == DbFile::Human ? rs.open(table, Criteria::equals("ID", entryId)) : rs.open(table);
-        if (!ok || !rs.hasCurrent())
-            qFatal("no row in %s", qPrintable(table));
-        for (const auto &[field, value] : values)
-            rs.setValue(field, value);
-        if (!rs.update())
-            qFatal("%s", qPrintable(rs.lastError()));
-    }
-    QVariant stored(const QString &table, const QString &field)
-    {
-        auto db = open(DbFile::Human);
-        Recordset rs(*db);
-        rs.open(table, Criteria::equals("ID", entryId));
-        return rs.value(field);
-    }
+    QVariant stored(const QString &table, const QString &field) { return storedValue(table, field, ofEntry()); }
     QString storedText(const QString &table, const QString &field) { return stored(table, field).toString(); }
-    void removeRow(const QString &table)
-    {
-        auto db = open(DbFile::Human);
-        Recordset rs(*db);
-        if (!rs.open(table, Criteria::equals("ID", entryId)) || !rs.deleteCurrent())
-            qFatal("cannot delete from %s", qPrintable(table));
-    }
 
     // Stores a training record of the entry as the editor would have; gives its ID1.
     qint64 addTraining(const QString &title, const QDate &byDate, const QDate &completed = {})
@@ -134,9 +78,6 @@ struct HumanFixture {
         auto db = open(DbFile::Human);
         return db->count("Training", Criteria::equals("ID", entryId)).value_or(-1);
     }
-
-    QString said(const QString &text) const { return QLatin1Char(' ') + session.userName + text; }
-    QString lastMessage() const { return messages.lastText(); }
 };
 
 // A scripted step that runs against the open view of the expected type.
