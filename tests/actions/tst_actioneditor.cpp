@@ -45,6 +45,7 @@ private slots:
     void updateAsksAboutClosedStatus();
     void newActionIsNumberedByTheCounter();
     void editRewritesTheSummary();
+    void updateOnAnActionGoneSavesNothing();
     void valueShownOnlyAboveZero_data();
     void valueShownOnlyAboveZero();
     void cancelAsksFirst_data();
@@ -179,6 +180,27 @@ void ActionEditorTest::editRewritesTheSummary()
     QCOMPARE(ActionsFixture::storedAction(*e.f.risk, id1, "RefNo_Date_Action_Title"),
              QStringLiteral("09,Mar,1998 - %1 - Fence it - 01,Apr,1998").arg(id1));
     QCOMPARE(ActionsFixture::storedAction(*e.f.risk, id1, "Action_Date_Completed_"), "1998,04,01");
+}
+
+void ActionEditorTest::updateOnAnActionGoneSavesNothing()
+{
+    Editing e;
+    const qint64 gone = ActionsFixture::addAction(*e.f.risk, e.id, QStringLiteral("Gone"), QDate(1997, 1, 5));
+    const qint64 kept = ActionsFixture::addAction(*e.f.risk, e.id, QStringLiteral("Kept"), QDate(1998, 1, 5));
+    e.editStored(gone);
+    fillRequired(*e.editor, QStringLiteral("Edited"), QDate(1998, 3, 9));
+    {
+        // Another user deletes it while the editor is open.
+        auto db = e.f.open(DbFile::Risk);
+        Recordset rs(*db);
+        rs.open("Action", Criteria::equals("ID1", gone));
+        rs.deleteCurrent();
+    }
+    QVERIFY(!e.editor->save());
+    QVERIFY(!e.editor->wasSaved());
+    QCOMPARE(e.f.messages.lastText(), e.f.said(ActionEditor::deletedMessage()));
+    QCOMPARE(ActionsFixture::actionCount(*e.f.risk, e.id), 1);
+    QCOMPARE(ActionsFixture::storedAction(*e.f.risk, kept, "Action_Title"), QString("Kept"));
 }
 
 void ActionEditorTest::valueShownOnlyAboveZero_data()

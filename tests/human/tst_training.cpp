@@ -427,7 +427,7 @@ void TrainingTest::okOnARecordGoneSavesNothing()
     }));
     list->editRecord();
     QVERIFY(stillOpen);
-    QCOMPARE(f.lastMessage(), f.said(TrainingEditor::goneMessage()));
+    QCOMPARE(f.lastMessage(), f.said(TrainingEditor::deletedMessage()));
     QCOMPARE(f.trainingCount(), last ? 0 : 1);
     if (!last)
         QCOMPARE(f.storedTraining(kept, "Training_Course_Title"), QString("Kept"));

@@ -66,14 +66,14 @@ QList<Placed> boxes()
 } // namespace
 
 ActionEditor::ActionEditor(Session &session, Recordset &workingSet, qint64 entryId, QWidget *parent)
-    : DetailView(session, {QStringLiteral("ActionEdit"), QStringLiteral("Action Editor"), keyPrefix, QString(), false, false},
-                 parent),
-      m_working(workingSet), m_entryId(entryId)
+    : ListRowEditor(session,
+                    {QStringLiteral("ActionEdit"), QStringLiteral("Action Editor"), keyPrefix, QString(), false, false},
+                    QStringLiteral("Actions"), {fId1, fSummary, fByDate, fTitle, fCompleted}, workingSet, entryId,
+                    parent)
 {
     setAccessibleName(windowTitle());
     // The boxes of the list's working set; the list, not the editor, holds the row.
-    FieldBinder &fields = addTable(QStringLiteral("Actions"));
-    connect(&fields, &FieldBinder::pickRequested, this, &ActionEditor::pickFor);
+    connect(&binder(), &FieldBinder::pickRequested, this, &ActionEditor::pickFor);
     FormPage *page = addPage(QString(), 2);
     for (const Placed &p : boxes()) {
         QWidget *box = place(page, QStringLiteral("Actions"), p.spec);
@@ -101,27 +101,15 @@ ActionEditor::ActionEditor(Session &session, Recordset &workingSet, qint64 entry
 
 void ActionEditor::startNew()
 {
-    for (const FieldSpec &s : binder().specs()) {
-        if (auto *date = qobject_cast<DateBox *>(binder().widget(s.field)))
-            date->setPair(QString(), QString());
-        else
-            binder().setText(s.field, QString());
-    }
+    ListRowEditor::startNew();
     binder().setText(fStatus, QStringLiteral("Open"));
 }
 
 void ActionEditor::loadCurrent()
 {
-    binder().load(m_working);
-    const double value = m_working.value(fValue).toDouble();
+    ListRowEditor::loadCurrent();
+    const double value = working().value(fValue).toDouble();
     static_cast<NumberBox *>(binder().widget(fValue))->setNumber(value > 0 ? value : 0.0);
-}
-
-QString ActionEditor::summary(const QString &byDate, const QString &reference, const QString &title,
-                              const QString &completed)
-{
-    const QString dash = QStringLiteral(" - ");
-    return byDate + dash + reference + dash + title + dash + completed;
 }
 
 bool ActionEditor::updateButton()
@@ -148,49 +136,16 @@ bool ActionEditor::save()
     }
     if (!write())
         return false;
-    m_saved = true;
+    working().requery();
+    markSaved();
     accept();
     return true;
 }
 
-bool ActionEditor::write()
+bool ActionEditor::writeMore(Recordset &row)
 {
-    Database &db = m_working.database();
-    TransactionGuard guard(db);
-    const bool adding = text(fId1).isEmpty();
-    bool ok = true;
-    if (adding) {
-        ok = m_working.addNew() && m_working.setValue(QStringLiteral("ID"), m_entryId);
-    } else if (!m_working.hasCurrent()) {
-        ok = false;
-    }
-    ok = ok && binder().save(m_working);
     const QVariant value = static_cast<NumberBox *>(binder().widget(fValue))->number();
-    ok = ok && m_working.setValue(fValue, value.isNull() ? 0.0 : value.toDouble());
-    // A new row has no number until the engine stores it; its summary is
-    // written once the number is known.
-    if (!adding)
-        ok = ok && m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted)));
-    ok = ok && m_working.update();
-    if (ok && adding) {
-        ok = m_working.moveToLastAdded();
-        if (ok) {
-            setText(fId1, m_working.text(fId1));
-            ok = m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted))) &&
-                 m_working.update();
-        }
-    }
-    ok = ok && guard.commit();
-    if (!ok) {
-        const QString error = m_working.lastError().isEmpty() ? db.lastError() : m_working.lastError();
-        m_working.cancelUpdate();
-        if (adding)
-            setText(fId1, QString());
-        session().messenger().critical(error);
-        return false;
-    }
-    m_working.requery();
-    return true;
+    return row.setValue(fValue, value.isNull() ? 0.0 : value.toDouble());
 }
 
 bool ActionEditor::cancel()

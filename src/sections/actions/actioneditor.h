@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detailview.h"
+#include "listroweditor.h"
 
 #include <functional>
 
@@ -8,11 +8,10 @@ class QPushButton;
 
 namespace aldmere {
 
-
 // ActionEdit: creates or changes one action of an entry. It writes into the
 // working set of the list that opened it, so the same editor serves the Risk
 // actions and the Event actions, each on its own file.
-class ActionEditor : public DetailView
+class ActionEditor : public ListRowEditor
 {
     Q_OBJECT
 
@@ -22,9 +21,8 @@ public:
     ActionEditor(Session &session, Recordset &workingSet, qint64 entryId, QWidget *parent = nullptr);
 
     // New: every box empty, Status "Open".
-    void startNew();
-    // Edit: the working set's current row.
-    void loadCurrent();
+    void startNew() override;
+    void loadCurrent() override;
 
     // The "&Update" button: asks about a completion date left on a status
     // other than "Closed", then saves.
@@ -40,26 +38,26 @@ public:
     // false keeps the list shut.
     void setBeforePeopleList(std::function<bool()> hook) { m_beforePeople = std::move(hook); }
 
-    bool wasSaved() const { return m_saved; }
     QPushButton *updateButtonWidget() const { return m_update; }
     QPushButton *cancelButtonWidget() const { return m_cancel; }
-
-    // The summary written at every save.
-    static QString summary(const QString &byDate, const QString &reference, const QString &title,
-                           const QString &completed);
 
     // Escape goes through Cancel's question like the button does.
     void reject() override;
 
-private:
-    bool write();
+    // Update on an action another user deleted meanwhile: nothing is written.
+    static QString deletedMessage()
+    {
+        return QStringLiteral(" - This action was deleted by another user - nothing was saved");
+    }
 
-    Recordset &m_working;
-    qint64 m_entryId;
+protected:
+    bool writeMore(Recordset &row) override;
+    QString goneMessage() const override { return deletedMessage(); }
+
+private:
     QPushButton *m_update = nullptr;
     QPushButton *m_cancel = nullptr;
     std::function<bool()> m_beforePeople;
-    bool m_saved = false;
 };
 
 } // namespace aldmere

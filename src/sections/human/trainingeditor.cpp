@@ -40,10 +40,9 @@ const QList<DateWidth> typedDates{{fByDate, 15}, {fCompleted, 12}};
 } // namespace
 
 TrainingEditor::TrainingEditor(Session &session, Recordset &workingSet, qint64 entryId, QWidget *parent)
-    : DetailView(session,
-                 {QStringLiteral("Training"), QStringLiteral("Training Editor"), keyPrefix, QString(), false, false},
-                 parent),
-      m_working(workingSet), m_entryId(entryId)
+    : ListRowEditor(session,
+                    {QStringLiteral("Training"), QStringLiteral("Training Editor"), keyPrefix, QString(), false, false},
+                    records, {fId1, fSummary, fByDate, fTitle, fCompleted}, workingSet, entryId, parent)
 {
     setAccessibleName(windowTitle());
     // Unlike the detail views the editor has a close box; it leaves without saving.
@@ -51,8 +50,7 @@ TrainingEditor::TrainingEditor(Session &session, Recordset &workingSet, qint64 e
     // Its commands are the two buttons; the frame's File menu would stand empty.
     layout()->menuBar()->hide();
     // The boxes of the list's working set; the list, not the editor, holds the row.
-    FieldBinder &fields = addTable(records);
-    connect(&fields, &FieldBinder::pickRequested, this, &TrainingEditor::pick);
+    connect(&binder(), &FieldBinder::pickRequested, this, &TrainingEditor::pick);
 
     FormPage *page = addPage(QString());
     place(page, records, fieldSpec("Carry Out Training by Date", fByDate, FieldKind::DatePair));
@@ -88,28 +86,6 @@ DateBox *TrainingEditor::dateBox(const QString &field) const
     return qobject_cast<DateBox *>(box(field));
 }
 
-void TrainingEditor::startNew()
-{
-    for (const FieldSpec &s : binder().specs()) {
-        if (DateBox *date = dateBox(s.field))
-            date->setPair(QString(), QString());
-        else
-            binder().setText(s.field, QString());
-    }
-}
-
-void TrainingEditor::loadCurrent()
-{
-    binder().load(m_working);
-}
-
-QString TrainingEditor::summary(const QString &byDate, const QString &reference, const QString &title,
-                                const QString &completed)
-{
-    const QString dash = QStringLiteral(" - ");
-    return byDate + dash + reference + dash + title + dash + completed;
-}
-
 bool TrainingEditor::ok()
 {
     if (text(fTitle).isEmpty() || text(fByDate).isEmpty()) {
@@ -118,49 +94,8 @@ bool TrainingEditor::ok()
     }
     if (!write())
         return false;
-    m_saved = true;
+    markSaved();
     QDialog::accept();
-    return true;
-}
-
-bool TrainingEditor::write()
-{
-    Database &db = m_working.database();
-    TransactionGuard guard(db);
-    const bool adding = text(fId1).isEmpty();
-    bool ok = true;
-    if (adding)
-        ok = m_working.addNew() && m_working.setValue(QStringLiteral("ID"), m_entryId);
-    else
-        ok = m_working.hasCurrent();
-    ok = ok && binder().save(m_working);
-    // A new record has no number until the engine stores it; its summary is
-    // written once the number is known.
-    if (!adding)
-        ok = ok && m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted)));
-    ok = ok && m_working.update();
-    // A record deleted meanwhile takes no update; the set then stands on another row.
-    const bool gone = ok && !adding && m_working.text(fId1) != text(fId1);
-    ok = ok && !gone;
-    if (ok && adding) {
-        ok = m_working.moveToLastAdded();
-        if (ok) {
-            setText(fId1, m_working.text(fId1));
-            ok = m_working.setValue(fSummary, summary(text(fByDate), text(fId1), text(fTitle), text(fCompleted))) &&
-                 m_working.update();
-        }
-    }
-    ok = ok && guard.commit();
-    if (!ok) {
-        QString error = m_working.lastError().isEmpty() ? db.lastError() : m_working.lastError();
-        if (gone || error.isEmpty() || m_working.outcome() == Recordset::Outcome::Deleted)
-            error = session().userText(goneMessage());
-        m_working.cancelUpdate();
-        if (adding)
-            setText(fId1, QString());
-        session().messenger().critical(error);
-        return false;
-    }
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detailview.h"
+#include "listroweditor.h"
 
 class QPushButton;
 
@@ -10,7 +10,7 @@ class DateBox;
 
 // Training: creates or changes one training record of a person. It writes
 // into the working set of the list that opened it.
-class TrainingEditor : public DetailView
+class TrainingEditor : public ListRowEditor
 {
     Q_OBJECT
 
@@ -19,28 +19,18 @@ public:
     // current row is the record shown.
     TrainingEditor(Session &session, Recordset &workingSet, qint64 entryId, QWidget *parent = nullptr);
 
-    // New: every box empty.
-    void startNew();
-    // Edit: the working set's current row.
-    void loadCurrent();
-
     // "&Ok": checks the required boxes and saves; false keeps the editor open.
     bool ok();
     // "&Cancel": asks first; true when the editor was closed.
     bool cancel();
     void pick(const QString &field);
 
-    bool wasSaved() const { return m_saved; }
     DateBox *dateBox(const QString &field) const;
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-    // The list line of a record: by-date, number, course title, completion date.
-    static QString summary(const QString &byDate, const QString &reference, const QString &title,
-                           const QString &completed);
-
     // Ok on a record another user deleted meanwhile: nothing is written.
-    static QString goneMessage()
+    static QString deletedMessage()
     {
         return QStringLiteral(" - This training course was deleted by another user - nothing was saved");
     }
@@ -50,15 +40,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    QString goneMessage() const override { return deletedMessage(); }
 
 private:
-    bool write();
-
-    Recordset &m_working;
-    qint64 m_entryId;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
-    bool m_saved = false;
 };
 
 } // namespace aldmere
