@@ -29,6 +29,7 @@ QFont reportFont(qreal pointSize, bool bold = false)
     QFont f;
     f.setPointSizeF(pointSize);
     f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
