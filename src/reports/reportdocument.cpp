@@ -289,7 +289,10 @@ bool ReportDocument::paint(QPagedPaintDevice &device, QString *error)
         }
         piece.body.reset(); // painted: free it
     }
-    painter.end();
+    if (!painter.end()) {
+        *error = QStringLiteral("The report output could not be finished");
+        return false;
+    }
     return true;
 }
 
