@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -36,21 +37,30 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Processor time of the median run: the machine is shared, so the clock time
+// also counts other people's work.
+double lastCpuMs = 0;
+
 double timeRuns(int runs, const std::function<void()> &work)
 {
     std::vector<double> ms;
+    std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
+        const std::clock_t c = std::clock();
         t.start();
         work();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(double(std::clock() - c) * 1000.0 / CLOCKS_PER_SEC);
     }
+    lastCpuMs = median(cpu);
     return median(ms);
 }
 
 void report(const char *what, double ms, double targetMs)
 {
-    std::printf("%-52s median %9.1f ms   target < %.0f ms   %s\n", what, ms, targetMs, ms < targetMs ? "ok" : "SLOW");
+    std::printf("%-52s median %9.1f ms (cpu %9.1f ms)   target < %.0f ms   %s\n", what, ms, lastCpuMs, targetMs,
+                ms < targetMs ? "ok" : "SLOW");
 }
 
 // `entries` Risk entries with their one-to-one rows, written in one go.

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolBar>
 
 namespace aldmere {
@@ -37,6 +38,13 @@ QString findFile(const QString &path)
 }
 
 } // namespace
+
+LayoutReportEngine::LayoutReportEngine(DialogHost &dialogs, PrinterSource printers)
+    : m_dialogs(dialogs), m_printers(std::move(printers))
+{
+}
+
+LayoutReportEngine::~LayoutReportEngine() = default;
 
 bool LayoutReportEngine::prepare(const ReportRequest &request, ReportLayout *layout, ReportData *data, QString *error)
 {
@@ -91,17 +99,49 @@ bool LayoutReportEngine::writePdf(const ReportLayout &layout, const ReportData &
     return true;
 }
 
-bool LayoutReportEngine::print(const ReportLayout &layout, const ReportData &data, const QString &title,
-                               QString *error)
+std::unique_ptr<QPrinter> LayoutReportEngine::defaultPrinter(QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
-        *error = QStringLiteral("No printer is available");
-        return false;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        *error = QPrinterInfo::availablePrinters().isEmpty() ? QStringLiteral("No printer is installed")
+                                                             : QStringLiteral("No default printer is set");
+        return nullptr;
     }
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (!printer->isValid()) {
+        *error = QStringLiteral("The printer %1 cannot be used").arg(info.printerName());
+        return nullptr;
+    }
+    return printer;
+}
+
+bool LayoutReportEngine::print(QPrinter &printer, const ReportLayout &layout, const ReportData &data,
+                               const QString &title, QString *error)
+{
     printer.setDocName(title);
     ReportDocument document(layout, data, title);
-    return document.paint(printer, error);
+    if (!document.paint(printer, error))
+        return false;
+    // A spooler that refused the job says so only now.
+    if (printer.printerState() == QPrinter::Error) {
+        *error = QStringLiteral("The printer %1 did not take the report").arg(printer.printerName());
+        return false;
+    }
+    return true;
+}
+
+QString LayoutReportEngine::askSavePath(QWidget *parent, const QString &caption, const QString &filter,
+                                        const QString &suffix)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (m_dialogs.exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += suffix;
+    return path;
 }
 
 bool LayoutReportEngine::preview(const ReportLayout &layout, const ReportData &data, const QString &title,
@@ -117,11 +157,9 @@ bool LayoutReportEngine::preview(const ReportLayout &layout, const ReportData &d
                      [&](QPrinter *target) { document.paint(*target, &paintError); });
 
     auto saveAs = [&](const QString &caption, const QString &filter, const QString &suffix, auto write) {
-        QString path = QFileDialog::getSaveFileName(&dialog, caption, QString(), filter);
+        const QString path = askSavePath(&dialog, caption, filter, suffix);
         if (path.isEmpty())
             return;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += suffix;
         QString why;
         if (!write(path, &why))
             QMessageBox::warning(&dialog, title, why);
@@ -155,7 +193,10 @@ bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
         return false;
     switch (request.destination) {
     case ReportDestination::Window: return preview(layout, data, request.titleText, error);
-    case ReportDestination::Printer: return print(layout, data, request.titleText, error);
+    case ReportDestination::Printer: {
+        const std::unique_ptr<QPrinter> printer = m_printers(error);
+        return printer && print(*printer, layout, data, request.titleText, error);
+    }
     case ReportDestination::PdfFile: return writePdf(layout, data, request.titleText, request.outputFile, error);
     case ReportDestination::CsvFile: return writeReportCsv(data, request.outputFile, error);
     }

@@ -4,6 +4,13 @@
 #include "reportengine.h"
 #include "reportlayout.h"
 
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
 namespace aldmere {
 
 class DialogHost;
@@ -15,7 +22,11 @@ class DialogHost;
 class LayoutReportEngine : public ReportEngine
 {
 public:
-    explicit LayoutReportEngine(DialogHost &dialogs) : m_dialogs(dialogs) {}
+    // The printer of the Printer destination; null and *error when there is none.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>(QString *error)>;
+
+    explicit LayoutReportEngine(DialogHost &dialogs, PrinterSource printers = defaultPrinter);
+    ~LayoutReportEngine() override;
 
     bool run(const ReportRequest &request, QString *error) override;
 
@@ -24,7 +35,11 @@ public:
 
     static bool writePdf(const ReportLayout &layout, const ReportData &data, const QString &title,
                          const QString &path, QString *error, int *pages = nullptr);
-    static bool print(const ReportLayout &layout, const ReportData &data, const QString &title, QString *error);
+    static bool print(QPrinter &printer, const ReportLayout &layout, const ReportData &data, const QString &title,
+                      QString *error);
+
+    // The system's default printer, used without a dialog.
+    static std::unique_ptr<QPrinter> defaultPrinter(QString *error);
 
     // The preview window's caption is the title text; its tool bar adds the saves.
     static QString savePdfCaption() { return QStringLiteral("Save as PDF"); }
@@ -32,8 +47,10 @@ public:
 
 private:
     bool preview(const ReportLayout &layout, const ReportData &data, const QString &title, QString *error);
+    QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix);
 
     DialogHost &m_dialogs;
+    PrinterSource m_printers;
 };
 
 } // namespace aldmere

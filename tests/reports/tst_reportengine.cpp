@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -32,15 +35,68 @@ QString pdfText(const QString &path, int page = 0)
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
-int pdfPages(const QString &path)
+// A field of the PDF's information as pdfinfo shows it ("Pages", "Title").
+QString pdfInfo(const QString &path, const QString &key)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {path});
     if (!p.waitForFinished(60000))
-        return -1;
+        return {};
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+        QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(key), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+int pdfPages(const QString &path)
+{
+    bool ok = false;
+    const int pages = pdfInfo(path, QStringLiteral("Pages")).toInt(&ok);
+    return ok ? pages : -1;
+}
+
+// Checks that every page of a report carries its title, the column headings
+// and "Page n of m", and returns the texts matching `marker` page after page.
+QStringList markersOfEveryPage(const QString &pdf, const QString &title, const QString &headings,
+                               const QRegularExpression &marker)
+{
+    QStringList found;
+    const int pages = pdfPages(pdf);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page).simplified();
+        const QString where = QStringLiteral("page %1 of %2: ").arg(page).arg(pages);
+        if (!text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)) || !text.contains(title)
+            || !text.contains(headings)) {
+            QTest::qFail(qPrintable(where + text.left(400)), __FILE__, __LINE__);
+            return {};
+        }
+        for (auto it = marker.globalMatch(text); it.hasNext();)
+            found << it.next().captured(0);
+    }
+    return found;
+}
+
+// `count` Risk entries after the starter entry, references R...002 on. Every
+// seventh has a description that wraps; entry `tall` (if any) one longer than
+// a page. Entry i has i % 3 actions titled TaskIIIIxN.
+void addRiskEntries(Database &db, int count, int tall = -1)
+{
+    TransactionGuard transaction(db);
+    for (int i = 2; i < count + 2; ++i) {
+        QString description = QStringLiteral("Hazard %1").arg(i);
+        if (i % 7 == 0)
+            description += QStringLiteral(" with a description long enough to wrap inside its column");
+        if (i == tall)
+            description += QStringLiteral(" and on").repeated(1500) + QStringLiteral(" ENDMARK");
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Detail (ID, Risk_Reference, Risk_Description) VALUES (?, ?, ?)"),
+                        {i, referenceCode(QLatin1Char('R'), i), description}));
+        for (const char *table : {"Hazard", "Risk_Tbl", "Notes"})
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (?)").arg(QLatin1String(table)), {i}));
+        for (int a = 1; a <= i % 3; ++a)
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO Action (ID, Action_Title) VALUES (?, ?)"),
+                            {i, QStringLiteral("Task%1x%2").arg(i, 4, 10, QLatin1Char('0')).arg(a)}));
+    }
+    QVERIFY(transaction.commit());
 }
 
 // One more entry per section (reference ...002) with its actions, training
@@ -171,6 +227,103 @@ private slots:
         QVERIFY(last.contains(QStringLiteral("R000000000121")));
     }
 
+    // Long reports are laid out a few pages at a time: no record may be lost or
+    // repeated where one piece ends and the next begins.
+    void everyPageNumberedAndHeaded_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("headings");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<int>("tall");
+        QTest::newRow("listing") << QStringLiteral("Risk002.rpt") << QStringLiteral("Reference Description Type")
+                                 << QStringLiteral("R\\d{12}") << -1;
+        QTest::newRow("a record longer than a page") << QStringLiteral("Risk002.rpt")
+                                                     << QStringLiteral("Reference Description Type")
+                                                     << QStringLiteral("R\\d{12}|ENDMARK") << 150;
+        QTest::newRow("actions under their entry") << QStringLiteral("Risk003.rpt")
+                                                   << QStringLiteral("Action By By Date Status Completed")
+                                                   << QStringLiteral("Task\\d{4}x\\d") << -1;
+    }
+
+    void everyPageNumberedAndHeaded()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, headings);
+        QFETCH(QString, marker);
+        QFETCH(int, tall);
+        ReportsFixture f;
+        constexpr int entries = 400;
+        addRiskEntries(*f.open(DbFile::Risk), entries, tall);
+        QStringList expected;
+        for (int i = 1; i < entries + 2; ++i) {
+            if (file == QLatin1String("Risk003.rpt")) {
+                for (int a = 1; a <= i % 3 && i > 1; ++a)
+                    expected << QStringLiteral("Task%1x%2").arg(i, 4, 10, QLatin1Char('0')).arg(a);
+                continue;
+            }
+            expected << referenceCode(QLatin1Char('R'), i);
+            if (i == tall)
+                expected << QStringLiteral("ENDMARK");
+        }
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("long.pdf"));
+        const QString title = QStringLiteral("Long Listing Report");
+        ReportRequest r = request(f, file, ReportDestination::PdfFile, pdf);
+        r.titleText = title;
+        QString error;
+        QVERIFY2(engine.run(r, &error), qPrintable(error));
+        QVERIFY(pdfPages(pdf) >= 4);
+        QCOMPARE(markersOfEveryPage(pdf, title, headings, QRegularExpression(marker)), expected);
+    }
+
+    void printsOnTheGivenPrinter()
+    {
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 150);
+        const QString out = f.dir.filePath(QStringLiteral("printed.pdf"));
+        int asked = 0;
+        LayoutReportEngine engine(f.dialogs, [&](QString *) {
+            ++asked;
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(out);
+            return printer;
+        });
+        ReportRequest r = request(f, QStringLiteral("Risk002.rpt"), ReportDestination::Printer, QString());
+        QString error;
+        QVERIFY2(engine.run(r, &error), qPrintable(error));
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.dialogs.opened(), 0); // no print dialog
+        QCOMPARE(pdfInfo(out, QStringLiteral("Title")), r.titleText);
+        const QStringList references = markersOfEveryPage(out, r.titleText, QStringLiteral("Reference Description"),
+                                                          QRegularExpression(QStringLiteral("R\\d{12}")));
+        QCOMPARE(references.size(), 151);
+        QVERIFY(pdfPages(out) > 1);
+    }
+
+    void printerFailuresAreErrors()
+    {
+        ReportsFixture f;
+        ReportRequest r = request(f, QStringLiteral("Risk002.rpt"), ReportDestination::Printer, QString());
+        QString error;
+        // A printer that cannot be painted on (its output is a directory).
+        LayoutReportEngine unwritable(f.dialogs, [&](QString *) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(f.dir.path());
+            return printer;
+        });
+        QVERIFY(!unwritable.run(r, &error));
+        QVERIFY2(!error.isEmpty(), "a failed print names its fault");
+
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer: the no-printer case cannot be shown here");
+        LayoutReportEngine engine(f.dialogs);
+        error.clear();
+        QVERIFY(!engine.run(r, &error));
+        QCOMPARE(error, QStringLiteral("No printer is installed"));
+    }
+
     void csvHoldsTheSelection()
     {
         ReportsFixture f;
@@ -272,6 +425,49 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Event General Listing Report"));
         QVERIFY(actions.contains(LayoutReportEngine::savePdfCaption()));
         QVERIFY(actions.contains(LayoutReportEngine::saveCsvCaption()));
+    }
+
+    void previewSavesPdfAndCsv()
+    {
+        ReportsFixture f;
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("saved"));
+        const QString csv = f.dir.filePath(QStringLiteral("saved.csv"));
+        auto trigger = [](QDialog &dialog, const QString &caption) {
+            const QList<QAction *> all = dialog.findChildren<QAction *>();
+            for (QAction *a : all) {
+                if (a->text() == caption)
+                    a->trigger();
+            }
+        };
+        auto chooseFile = [](const QString &path) {
+            return [path](QDialog &dialog) {
+                auto *files = qobject_cast<QFileDialog *>(&dialog);
+                if (!files)
+                    return int(QDialog::Rejected);
+                files->selectFile(path);
+                return int(QDialog::Accepted);
+            };
+        };
+        f.dialogs.then([&](QDialog &dialog) {
+            trigger(dialog, LayoutReportEngine::savePdfCaption()); // cancelled
+            trigger(dialog, LayoutReportEngine::savePdfCaption());
+            trigger(dialog, LayoutReportEngine::saveCsvCaption());
+            return 0;
+        });
+        f.dialogs.then([](QDialog &) { return int(QDialog::Rejected); });
+        f.dialogs.then(chooseFile(pdf));
+        f.dialogs.then(chooseFile(csv));
+        ReportRequest r = request(f, QStringLiteral("Risk002.rpt"), ReportDestination::Window, QString());
+        QString error;
+        QVERIFY2(engine.run(r, &error), qPrintable(error));
+        QVERIFY(f.dialogs.allStepsUsed());
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(pdfText(pdf + QStringLiteral(".pdf")).contains(r.titleText)); // the suffix is added
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rows = file.readAll();
+        QVERIFY2(rows.startsWith("Reference,Description,") && rows.contains("R000000000001"), rows.constData());
     }
 
     void commandLine_data()
