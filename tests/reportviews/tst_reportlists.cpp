@@ -46,6 +46,7 @@ private slots:
     void listPicks_data();
     void listPicks();
     void listNeedsASelectedRow();
+    void listPicksASelectionAddedMeanwhile();
     void userReportsOfTheSection_data();
     void userReportsOfTheSection();
     void userReportRunsItsFile();
@@ -135,6 +136,22 @@ void ReportListsTest::listNeedsASelectedRow()
     QCOMPARE(f.messages.texts(), QStringList{f.said(" - Select item from the list below first")});
     QCOMPARE(f.messages.shown().back().icon, Messenger::Icon::Information);
     QCOMPARE(view->binder().text("ID").toLongLong(), f.ids(Section::Human).first());
+}
+
+void ReportListsTest::listPicksASelectionAddedMeanwhile()
+{
+    ReportViewsFixture f;
+    auto view = f.view(Section::Human);
+    // Another user adds one while the view is open.
+    const qint64 theirs = f.addSelection(Section::Human, "Added elsewhere");
+    f.dialogs.then(onView<ReportList>([&](ReportList &list) {
+        list.listView()->selectRow(list.listView()->values().indexOf(QString::number(theirs)));
+        list.ok();
+        return list.result();
+    }));
+    view->listReports();
+    QCOMPARE(view->binder().text("ID").toLongLong(), theirs);
+    QCOMPARE(view->binder().text("Report_Title"), "Added elsewhere");
 }
 
 void ReportListsTest::userReportsOfTheSection_data()
