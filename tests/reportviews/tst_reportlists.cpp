@@ -241,8 +241,19 @@ void ReportListsTest::userReportListLeavesTheChoice()
 void ReportListsTest::listsAreNamed()
 {
     ReportViewsFixture f;
+    f.addSelection(Section::Risk, "Plant room walk-round");
+    touchFile(QDir(f.session.dataDirectory).filePath("RisksPlant.rpt"));
     ReportList reports(f.session, *f.prtHead, Section::Risk);
     UserReportList files(f.session, Section::Risk);
+    // With ALDMERE_SHOTS set, pictures of both lists to look at.
+    const QString shots = qEnvironmentVariable("ALDMERE_SHOTS");
+    for (QDialog *list : {static_cast<QDialog *>(&reports), static_cast<QDialog *>(&files)}) {
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        if (!shots.isEmpty())
+            list->grab().save(QDir(shots).filePath(list->objectName() + ".png"));
+        list->hide();
+    }
     QCOMPARE(unnamedControls(reports), QStringList());
     QCOMPARE(unnamedControls(files), QStringList());
     QCOMPARE(reports.closeButton()->text(), "&Cancel");
