@@ -48,10 +48,16 @@ struct ReportViewsFixture : StarterFixture {
         rs.openForAdding(QStringLiteral("Report_Selections"));
         rs.addNew();
         const QString key = reports::keyField(section);
-        const QList<QPair<QString, QString>> values{
-            {"Report_Section", sectionInfo(section).name}, {"Report_Type", reports::defaultReport(section)},
-            {"Report_Title", title}, {"Field01", key}, {"Option01", "Like"}, {"Field02", key}, {"Option02", "Like"},
-            {"FieldOrder", key}, {"Ass_Des", reports::ascending()}, {"Output", "Screen"}};
+        const QList<QPair<QString, QString>> values{{"Report_Section", sectionInfo(section).name},
+                                                    {"Report_Type", reports::defaultReport(section)},
+                                                    {"Report_Title", title},
+                                                    {"Field01", key},
+                                                    {"Option01", "Like"},
+                                                    {"Field02", key},
+                                                    {"Option02", "Like"},
+                                                    {"FieldOrder", key},
+                                                    {"Ass_Des", reports::ascending()},
+                                                    {"Output", "Screen"}};
         for (const auto &[field, value] : values)
             rs.setValue(field, value);
         if (!rs.update() || !rs.moveToLastAdded())

@@ -1,11 +1,11 @@
 // The report view: browsing, adding and deleting saved selections, and Print
 // as the user drives it through the boxes.
 
+#include "choicelistview.h"
 #include "fixedlistbox.h"
 #include "limitedtextedit.h"
-#include "pickbox.h"
 #include "peoplelist.h"
-#include "choicelistview.h"
+#include "pickbox.h"
 #include "reportrun.h"
 #include "reportviewsfixture.h"
 #include "viewlayout.h"
@@ -129,9 +129,12 @@ void PrintingViewTest::outputTo_data()
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<ReportDestination>("destination");
-    QTest::newRow("screen picked") << "Screen" << "" << ReportDestination::Window;
-    QTest::newRow("printer picked") << "Printer" << "" << ReportDestination::Printer;
-    QTest::newRow("typed") << "" << "Desk 4" << ReportDestination::Printer;
+    QTest::newRow("screen picked") << "Screen"
+                                   << "" << ReportDestination::Window;
+    QTest::newRow("printer picked") << "Printer"
+                                    << "" << ReportDestination::Printer;
+    QTest::newRow("typed") << ""
+                           << "Desk 4" << ReportDestination::Printer;
 }
 
 void PrintingViewTest::outputTo()
@@ -211,10 +214,14 @@ void PrintingViewTest::addStoresTheShownOneAndStartsWithDefaults_data()
     QTest::addColumn<Section>("section");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("key");
-    QTest::newRow("Human") << Section::Human << "Human General Listing" << "Employee_Number";
-    QTest::newRow("Risk") << Section::Risk << "Risk Assessment Listing" << "Risk_Reference";
-    QTest::newRow("COSHH") << Section::COSHH << "COSHH General Listing" << "COSHH_Reference";
-    QTest::newRow("Event") << Section::Event << "Event General Listing" << "Event_Reference";
+    QTest::newRow("Human") << Section::Human << "Human General Listing"
+                           << "Employee_Number";
+    QTest::newRow("Risk") << Section::Risk << "Risk Assessment Listing"
+                          << "Risk_Reference";
+    QTest::newRow("COSHH") << Section::COSHH << "COSHH General Listing"
+                           << "COSHH_Reference";
+    QTest::newRow("Event") << Section::Event << "Event General Listing"
+                           << "Event_Reference";
 }
 
 void PrintingViewTest::addStoresTheShownOneAndStartsWithDefaults()
@@ -252,8 +259,8 @@ void PrintingViewTest::addStoresTheShownOneAndStartsWithDefaults()
     QCOMPARE(f.stored(added, "Report_Type").toString(), report);
     QCOMPARE(f.stored(added, "FieldOrder").toString(), key);
     // Every field written as text, the empty ones as empty text.
-    QCOMPARE(f.prtHead->count("Report_Selections", Criteria::isNull("Barriers") || Criteria::isNull("Find01")
-                                                       || Criteria::isNull("UserField2")),
+    QCOMPARE(f.prtHead->count("Report_Selections", Criteria::isNull("Barriers") || Criteria::isNull("Find01") ||
+                                                       Criteria::isNull("UserField2")),
              std::optional<qint64>(0));
 
     // Typing after Add goes into the added row; it shows its number when shown again.

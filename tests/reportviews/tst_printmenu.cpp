@@ -70,8 +70,7 @@ void PrintMenuTest::printItemOpensItsSection()
     QCOMPARE(reports, reports::catalogueTitles(printed));
     QCOMPARE(f.session.reportSection, printed);
     QCOMPARE(f.window->currentSection(), shown);
-    QCOMPARE(f.stored(info.file, info.entryTable, typedField, reference, info.referenceField),
-             "typed before printing");
+    QCOMPARE(f.stored(info.file, info.entryTable, typedField, reference, info.referenceField), "typed before printing");
 }
 
 void PrintMenuTest::reportByWritesTheHumanEntryFirst()

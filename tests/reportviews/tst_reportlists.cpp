@@ -65,10 +65,9 @@ void ReportListsTest::listShowsTheSectionsSelectionsByTitle()
     ReportList list(f.session, *f.prtHead, Section::Human);
     QCOMPARE(list.objectName(), "ListReports");
     QCOMPARE(list.windowTitle(), "Listing of Current Reports");
-    QCOMPARE(list.listView()->rows(),
-             QList<QStringList>({{QString::number(alpha), "alpha"},
-                                 {QString::number(starter), "Human General Listing"},
-                                 {QString::number(zeta), "Zeta"}}));
+    QCOMPARE(list.listView()->rows(), QList<QStringList>({{QString::number(alpha), "alpha"},
+                                                          {QString::number(starter), "Human General Listing"},
+                                                          {QString::number(zeta), "Zeta"}}));
 }
 
 void ReportListsTest::listPicks_data()

@@ -154,7 +154,8 @@ void PrintingView::addHeading(FormPage *page)
 void PrintingView::buildGeneral(FormPage *page)
 {
     addHeading(page);
-    place(page, selectionsTable, listSpec(QStringLiteral("Report"), reportField, 60, reports::catalogueTitles(m_section)));
+    place(page, selectionsTable,
+          listSpec(QStringLiteral("Report"), reportField, 60, reports::catalogueTitles(m_section)));
     // The ID stands top right, unlabelled and never typed in.
     QWidget *idRow = boxRow(page);
     QWidget *id = binder().add(textBox(QStringLiteral("ID"), QStringLiteral("ID"), 10), idRow);
@@ -214,11 +215,12 @@ void PrintingView::buildSearchOrder(FormPage *page)
         QWidget *row = boxRow(page);
         auto *line = static_cast<QHBoxLayout *>(row->layout());
         const QString number = QString::number(n);
-        line->addWidget(binder().add(listSpec(QStringLiteral("Field ") + number, criterionField("Field", n), 50, fields), row), 3);
-        line->addWidget(binder().add(listSpec(QStringLiteral("Operator ") + number, criterionField("Option", n), 5,
-                                              reports::operators()),
-                                     row));
-        line->addWidget(binder().add(textBox(QStringLiteral("Search Text ") + number, criterionField("Find", n), 35), row), 2);
+        line->addWidget(
+            binder().add(listSpec(QStringLiteral("Field ") + number, criterionField("Field", n), 50, fields), row), 3);
+        line->addWidget(binder().add(
+            listSpec(QStringLiteral("Operator ") + number, criterionField("Option", n), 5, reports::operators()), row));
+        line->addWidget(
+            binder().add(textBox(QStringLiteral("Search Text ") + number, criterionField("Find", n), 35), row), 2);
         page->addRow(n == 1 ? QStringLiteral("Field") : QStringLiteral("And Field"), row, true);
     }
     place(page, selectionsTable, listSpec(QStringLiteral("Order By Field"), QStringLiteral("FieldOrder"), 50, fields));
@@ -226,7 +228,8 @@ void PrintingView::buildSearchOrder(FormPage *page)
     place(page, selectionsTable,
           listSpec(QStringLiteral("Order Direction"), QStringLiteral("Ass_Des"), 50, reports::orderDirections()));
     page->newRow();
-    place(page, selectionsTable, listSpec(QStringLiteral("Output To"), QStringLiteral("Output"), 50, reports::outputs()));
+    place(page, selectionsTable,
+          listSpec(QStringLiteral("Output To"), QStringLiteral("Output"), 50, reports::outputs()));
     // Output To takes a typed destination too; anything but "Screen" prints.
     listBox(QStringLiteral("Output"))->lineEdit()->setReadOnly(false);
     listBox(QStringLiteral("Output"))->lineEdit()->setMaxLength(50);
@@ -246,9 +249,8 @@ void PrintingView::buildAdvanced(FormPage *page)
         QWidget *row = boxRow(page);
         auto *line = static_cast<QHBoxLayout *>(row->layout());
         const QString number = QString::number(n);
-        QWidget *caption = binder().add(textBox(QStringLiteral("User Heading ") + number,
-                                                QStringLiteral("UserHead") + number, 10),
-                                        row);
+        QWidget *caption = binder().add(
+            textBox(QStringLiteral("User Heading ") + number, QStringLiteral("UserHead") + number, 10), row);
         caption->setStyleSheet(QStringLiteral("background: lightgrey"));
         caption->setMaximumWidth(caption->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 11);
         line->addWidget(caption);
@@ -259,7 +261,8 @@ void PrintingView::buildAdvanced(FormPage *page)
         page->addRow(QString(), row, true);
     }
     placeAll(page, headingBoxes);
-    binder().add(fieldSpec(QStringLiteral("Report Section"), QStringLiteral("Report_Section"), FieldKind::Hidden), page);
+    binder().add(fieldSpec(QStringLiteral("Report Section"), QStringLiteral("Report_Section"), FieldKind::Hidden),
+                 page);
 }
 
 FixedListBox *PrintingView::listBox(const QString &field) const
@@ -285,7 +288,8 @@ bool PrintingView::openSelections()
         m_prtHead.reset();
         setDatabase(nullptr);
     }
-    session().messenger().critical(error.isEmpty() ? QStringLiteral("The saved report selections cannot be read") : error);
+    session().messenger().critical(error.isEmpty() ? QStringLiteral("The saved report selections cannot be read")
+                                                   : error);
     return false;
 }
 
@@ -384,9 +388,8 @@ void PrintingView::addEntry()
         binder().setText(s.field, startingValue(m_section, s.field));
     binder().setText(QStringLiteral("ID"), newId());
     SaveResolver resolver(session(), rowName(selectionsTable));
-    const auto added = resolver.save(set, [&] {
-        return set.addNew() && binder().save(set) && set.update() && set.moveToLastAdded();
-    });
+    const auto added =
+        resolver.save(set, [&] { return set.addNew() && binder().save(set) && set.update() && set.moveToLastAdded(); });
     // An add that did not happen leaves the view on the row it stands on.
     if (added != SaveResolver::Result::Saved)
         showCurrent();

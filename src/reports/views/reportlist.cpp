@@ -9,8 +9,11 @@ namespace aldmere {
 
 ReportList::ReportList(Session &session, Database &prtHead, Section section, QWidget *parent)
     : ChoiceList(session,
-                 Frame{{QStringLiteral("ID"), QStringLiteral("Report_Title")}, noRowMessage(), QString(),
-                       QStringLiteral("&Cancel"), false},
+                 Frame{{QStringLiteral("ID"), QStringLiteral("Report_Title")},
+                       noRowMessage(),
+                       QString(),
+                       QStringLiteral("&Cancel"),
+                       false},
                  parent)
 {
     setObjectName(QStringLiteral("ListReports"));

@@ -10,11 +10,11 @@
 namespace aldmere {
 
 UserReportList::UserReportList(Session &session, Section section, QWidget *parent)
-    : ChoiceList(session,
-                 // Ok without a file says nothing: the list may well be empty.
-                 Frame{{QStringLiteral("Report")}, QString(), reports::userReportHeading(section),
-                       QStringLiteral("&Cancel")},
-                 parent)
+    : ChoiceList(
+          session,
+          // Ok without a file says nothing: the list may well be empty.
+          Frame{{QStringLiteral("Report")}, QString(), reports::userReportHeading(section), QStringLiteral("&Cancel")},
+          parent)
 {
     setObjectName(QStringLiteral("PrintUser"));
     setWindowTitle(QStringLiteral("User Defined Reports"));
