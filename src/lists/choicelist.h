@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace aldmere {
@@ -33,10 +35,22 @@ public:
     std::optional<QString> chosen() const { return m_result; }
 
 protected:
+    // What a list makes of the frame.
+    struct Frame {
+        QStringList columns;  // the fields the rows show; the first is the value chosen
+        QString noRowMessage; // answers Ok without a row; empty: Ok then does nothing
+        QString heading = QStringLiteral("Select required item from the List"); // empty: none
+        QString closeCaption = QStringLiteral("&Close");
+        bool chooseOnClick = true; // else a click selects and a double click or Enter chooses
+    };
+    ChoiceList(Session &session, const Frame &frame, QWidget *parent);
     // `column` is the field the rows show; `noRowMessage` answers Ok without a row.
     ChoiceList(Session &session, const QString &column, const QString &noRowMessage, QWidget *parent);
     // The rows to offer; an error leaves the list empty and not ready.
     void setRows(QList<QStringList> rows, const QString &error);
+    QLabel *heading() const { return m_heading; }
+    // The list's File menu, made on first use.
+    QMenu *fileMenu();
 
 private:
     Session &m_session;
@@ -44,7 +58,9 @@ private:
     QString m_error;
     std::optional<QString> m_result;
     bool m_decided = false;
+    QLabel *m_heading;
     ChoiceListView *m_view;
+    QMenu *m_file = nullptr;
     QPushButton *m_ok;
     QPushButton *m_close;
 };

@@ -19,7 +19,10 @@ ChoiceListView::ChoiceListView(const QStringList &headers, const QString &access
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHeaderHidden(headers.size() < 2);
     setAccessibleName(accessibleName);
-    connect(this, &QTreeView::clicked, this, [this](const QModelIndex &index) { emit rowChosen(index.row()); });
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (m_choosesOnClick)
+            emit rowChosen(index.row());
+    });
     connect(this, &QTreeView::activated, this, [this](const QModelIndex &index) { emit rowChosen(index.row()); });
 }
 

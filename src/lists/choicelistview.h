@@ -24,6 +24,9 @@ public:
     QString value(int row) const; // the first column
     QStringList values() const;
 
+    // Whether a single click chooses (the default); a double click or Enter always does.
+    void setChoosesOnClick(bool chooses) { m_choosesOnClick = chooses; }
+
     void selectRow(int row); // out of range clears the selection
     int selectedRow() const; // -1 when none
 
@@ -32,6 +35,7 @@ signals:
 
 private:
     ListRowsModel *m_model;
+    bool m_choosesOnClick = true;
 };
 
 } // namespace aldmere

@@ -14,6 +14,7 @@
 #include "gotoview.h"
 #include "listpicker.h"
 #include "peoplelist.h"
+#include "printingview.h"
 #include "userinfoview.h"
 #include "searchfields.h"
 #include "searchview.h"
@@ -270,9 +271,8 @@ void MainWindow::buildMenus()
     QMenu *print = file->addMenu(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("menuPrint"));
     for (Section s : kSections) {
-        // The report view comes later; the items stand ready.
         add(print, QStringLiteral("actionPrint") + sectionInfo(s).name, QLatin1Char('&') + sectionInfo(s).name,
-            QKeySequence(), [] {});
+            QKeySequence(), [this, s] { printReports(s); });
     }
     add(file, QStringLiteral("actionUserSetup"), QStringLiteral("&User Setup"), QKeySequence(Qt::CTRL | Qt::Key_U),
         [this] { userSetup(); });
@@ -321,10 +321,10 @@ void MainWindow::updateMenuStates()
 {
     const bool open = m_binderOpen && !m_closed;
     action(QStringLiteral("actionOpen"))->setEnabled(!m_binderOpen && m_databasesOpen);
-    for (Section s : kSections)
-        action(QStringLiteral("actionPrint") + sectionInfo(s).name)->setEnabled(false); // report view: later
-    // Read-only data: nothing that writes is offered.
+    // Read-only data: nothing that writes is offered (the report view writes its selections).
     const bool writable = open && !m_session.readOnly;
+    for (Section s : kSections)
+        action(QStringLiteral("actionPrint") + sectionInfo(s).name)->setEnabled(writable);
     action(QStringLiteral("actionUserSetup"))
         ->setEnabled(writable && m_session.allows(Session::Permission::UserSetup));
     for (const char *name : {"actionPreviousEntry", "actionNextEntry", "actionSectionHuman", "actionSectionRisk",
@@ -711,6 +711,14 @@ bool MainWindow::gotoReference(const QString &text)
     }
     c.show();
     return true;
+}
+
+void MainWindow::printReports(Section section)
+{
+    if (!usable() || m_session.readOnly || !controller(m_session.currentSection).save())
+        return;
+    m_session.reportSection = section;
+    PrintingView::run(m_session, this, [this] { return controller(Section::Human).save(); });
 }
 
 void MainWindow::userSetup()

@@ -60,6 +60,8 @@ public:
     void gotoEntry();
     bool gotoReference(const QString &text);
     void userSetup();
+    // File > Print: the report view over the section's saved selections.
+    void printReports(Section section);
     // After the data directory changed the databases are closed until a restart.
     bool waitsForRestart() const { return m_closed && m_restartNeeded; }
     SearchView &searchView() const { return *m_searchView; }

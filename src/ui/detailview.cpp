@@ -27,9 +27,9 @@ DetailView::DetailView(Session &session, const Frame &frame, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto *layout = new QVBoxLayout(this);
-    auto *menus = new QMenuBar(this);
-    m_file = menus->addMenu(QStringLiteral("&File"));
-    layout->setMenuBar(menus);
+    m_menus = new QMenuBar(this);
+    m_file = m_menus->addMenu(QStringLiteral("&File"));
+    layout->setMenuBar(m_menus);
     if (frame.closeItem) {
         m_close = addFileItem(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_E));
         m_close->setObjectName(QStringLiteral("actionClose"));
@@ -60,6 +60,11 @@ QAction *DetailView::addFileItem(const QString &text, const QKeySequence &key)
     if (!key.isEmpty())
         a->setShortcut(key);
     return a;
+}
+
+QMenu *DetailView::addMenu(const QString &title)
+{
+    return m_menus->addMenu(title);
 }
 
 QString DetailView::programFile(const QString &name) const
@@ -215,6 +220,11 @@ bool DetailView::load(QString *missingMessage)
     return true;
 }
 
+QString DetailView::rowName(const QString &table) const
+{
+    return QStringLiteral("The %1 details of this entry").arg(table);
+}
+
 bool DetailView::writeRow(const QString &table, Recordset &row)
 {
     return binder(table).save(row);
@@ -233,10 +243,18 @@ bool DetailView::writeRow(Table &t)
 
 bool DetailView::writeAndCloseRows()
 {
+    if (!writeRows())
+        return false;
+    closeRows();
+    return true;
+}
+
+bool DetailView::writeRows()
+{
     BusyCursor busy;
     for (Table &t : m_tables) {
         Recordset &rs = *t.row;
-        SaveResolver resolver(m_session, QStringLiteral("The %1 details of this entry").arg(t.name));
+        SaveResolver resolver(m_session, rowName(t.name));
         QHash<QString, QString> labels;
         for (const FieldSpec &spec : t.binder->specs())
             labels.insert(spec.field, spec.label);
@@ -253,7 +271,6 @@ bool DetailView::writeAndCloseRows()
             return false;
         }
     }
-    closeRows();
     return true;
 }
 

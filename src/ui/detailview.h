@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -88,6 +89,8 @@ protected:
     // Places every box of a field table on `page`, in order.
     void placeAll(FormPage *page, const QList<Box> &boxes);
     QAction *addFileItem(const QString &text, const QKeySequence &key = {});
+    // A menu of the view's own, right of File.
+    QMenu *addMenu(const QString &title);
     QVBoxLayout *body() const { return m_body; }
     Recordset *row(const QString &table) const;
     Database *database() const { return m_db; }
@@ -101,6 +104,8 @@ protected:
     virtual void loaded() {}
     // Fills one row between edit and update: by default its binder's boxes.
     virtual bool writeRow(const QString &table, Recordset &row);
+    // Names a table's row in the messages that settle a refused write.
+    virtual QString rowName(const QString &table) const;
     // Runs before Close writes; false keeps the view open.
     virtual bool readyToClose() { return true; }
     // After the rows were written and closed.
@@ -109,6 +114,8 @@ protected:
     // Writes the rows and closes them. A write that fails or meets another
     // user's change is settled with the user; Cancel leaves the rows open.
     bool writeAndCloseRows();
+    // The same write, leaving the rows open: for a view that moves between rows.
+    bool writeRows();
     // Opens the rows again without touching the boxes (after they were written).
     bool reopenRows();
     void closeRows();
@@ -133,6 +140,7 @@ private:
     qint64 m_entryId = -1;
     OpeningProgress m_progress;
     std::vector<Table> m_tables;
+    QMenuBar *m_menus = nullptr;
     QMenu *m_file = nullptr;
     QAction *m_close = nullptr;
     QTabWidget *m_tabs = nullptr;
