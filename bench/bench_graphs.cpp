@@ -1,5 +1,6 @@
 // Times the graphs program's counts and drawing at full size: twelve Like
-// lines over the Event entries, and a render of the counted graph to PNG.
+// lines over the Event entries (a field of a dozen values, and one where every
+// value differs), and a render of the counted graph to PNG.
 // A report, not a test: it always exits with 0.
 //
 // Usage: bench_graphs [entries]   (default 100000; ALDMERE_BENCH_RUNS runs per figure, default 7)
@@ -85,6 +86,18 @@ int main(int argc, char *argv[])
     const double countMs = medianMs(runs, [&] { result = counter.count(d); });
     std::printf("twelve Like lines over %d Event entries: %.1f ms (median of %d; goal 150 ms)%s\n", entries, countMs,
                 runs, result.ok() ? "" : " FAILED");
+
+    // Every description differs, so no value's match is remembered for the next row.
+    GraphDefinition unique = d;
+    const char *const kWords[] = {"day", "night", "shift", "0", "1", "2", "3", "4", "5", "6", "7", "8"};
+    for (int i = 0; i < GraphDefinition::lineCount; ++i) {
+        unique.lines[i].field = QStringLiteral("Description_of_Event");
+        unique.lines[i].matchText = QString::fromLatin1(kWords[i]);
+    }
+    GraphCounter::Result uniqueResult;
+    const double uniqueMs = medianMs(runs, [&] { uniqueResult = counter.count(unique); });
+    std::printf("twelve Like lines over %d distinct descriptions: %.1f ms (median of %d)%s\n", entries, uniqueMs, runs,
+                uniqueResult.ok() ? "" : " FAILED");
 
     ChartGraphControl control;
     const QString png = dir.filePath(QStringLiteral("graph.png"));

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace aldmere {
 
 namespace {
@@ -201,6 +203,15 @@ JetPattern::Matcher::Matcher(const JetPattern &pattern)
         }
         }
     }
+    const bool contains =
+        m_steps.size() >= 2 && m_steps.front().op == Op::AnyRun && m_steps.back().op == Op::AnyRun &&
+        std::all_of(m_steps.begin() + 1, m_steps.end() - 1, [](const Step &s) { return s.op == Op::Char; });
+    if (contains) {
+        std::u32string text;
+        for (size_t i = 1; i + 1 < m_steps.size(); ++i)
+            text.push_back(m_steps[i].ch);
+        m_contained = std::move(text);
+    }
 }
 
 bool JetPattern::Matcher::stepMatches(const Step &s, char32_t c) const
@@ -228,6 +239,8 @@ bool JetPattern::Matcher::stepMatches(const Step &s, char32_t c) const
 // Wildcard matching with one backtrack point: linear in practice.
 bool JetPattern::Matcher::matches(const std::u32string &v) const
 {
+    if (m_contained)
+        return v.find(*m_contained) != std::u32string::npos;
     size_t si = 0, vi = 0;
     size_t starStep = std::string::npos, starValue = 0;
     while (vi < v.size()) {
@@ -252,7 +265,13 @@ bool JetPattern::Matcher::matches(const std::u32string &v) const
 bool JetPattern::Matcher::matchesUtf8(const char *utf8, int length) const
 {
     thread_local std::u32string buffer;
-    buffer.clear();
+    foldUtf8(utf8, length, buffer);
+    return matches(buffer);
+}
+
+void JetPattern::foldUtf8(const char *utf8, int length, std::u32string &out)
+{
+    out.clear();
     const auto *p = reinterpret_cast<const unsigned char *>(utf8);
     const auto *end = p + length;
     while (p < end) {
@@ -260,7 +279,7 @@ bool JetPattern::Matcher::matchesUtf8(const char *utf8, int length) const
         int extra = 0;
         if (c < 0x80) {
             ++p;
-            buffer.push_back(fold(c));
+            out.push_back(fold(c));
             continue;
         }
         if ((c & 0xE0) == 0xC0) {
@@ -276,9 +295,8 @@ bool JetPattern::Matcher::matchesUtf8(const char *utf8, int length) const
         ++p;
         for (int k = 0; k < extra && p < end; ++k, ++p)
             c = (c << 6) | (*p & 0x3F);
-        buffer.push_back(fold(c));
+        out.push_back(fold(c));
     }
-    return matches(buffer);
 }
 
 } // namespace aldmere

@@ -61,9 +61,13 @@ public:
         };
         bool stepMatches(const Step &s, char32_t c) const;
         std::vector<Step> m_steps;
+        // "*text*", the common case, is a plain search for the folded text.
+        std::optional<std::u32string> m_contained;
     };
 
     static char32_t fold(char32_t c);
+    // Decodes UTF-8 into `out` with every character folded, ready for Matcher::matches.
+    static void foldUtf8(const char *utf8, int length, std::u32string &out);
 
 private:
     enum class Kind { Literal, AnyRun, OneChar, OneDigit, List };

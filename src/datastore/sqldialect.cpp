@@ -17,6 +17,36 @@ QString SqlDialect::createIndexStatement(const QString &table, const QString &fi
         .arg(quoteIdentifier(QStringLiteral("ix_%1_%2").arg(table, field)), quoteIdentifier(table), quoteIdentifier(field));
 }
 
+SqlFragment SqlDialect::likeCounts(const QString &field, const QList<JetPattern> &patterns) const
+{
+    SqlFragment out;
+    QStringList columns;
+    for (const JetPattern &p : patterns) {
+        const SqlFragment where = Criteria::like(field, p).toSql(*this);
+        columns << QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(where.sql);
+        out.params += where.params;
+    }
+    out.sql = columns.join(QStringLiteral(" || ' ' || "));
+    return out;
+}
+
+std::optional<QList<qint64>> SqlDialect::likeCountsFrom(const QVariant &value, qsizetype patterns)
+{
+    if (value.isNull())
+        return QList<qint64>(patterns, 0);
+    const QStringList parts = value.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != patterns)
+        return std::nullopt;
+    QList<qint64> counts;
+    for (const QString &part : parts) {
+        bool ok = false;
+        counts << part.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return counts;
+}
+
 QString SqlDialect::savepoint(int depth) const { return QStringLiteral("SAVEPOINT sp%1").arg(depth); }
 
 QString SqlDialect::releaseSavepoint(int depth) const { return QStringLiteral("RELEASE SAVEPOINT sp%1").arg(depth); }

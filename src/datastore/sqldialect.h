@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <optional>
+
 namespace aldmere {
 
 // Everything that belongs to the database backend rather than to the program:
@@ -27,6 +29,12 @@ public:
     virtual QStringList createTableStatements(const TableDef &table) const = 0;
     virtual QString createIndexStatement(const QString &table, const QString &field) const;
     virtual SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const = 0;
+
+    // An aggregate that counts, in one pass over a table, the rows whose field
+    // matches each pattern, a null field matching as empty text: the counts
+    // separated by blanks, or null over no rows. Read it with likeCountsFrom().
+    virtual SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const;
+    static std::optional<QList<qint64>> likeCountsFrom(const QVariant &value, qsizetype patterns);
 
     // Readies a connection for statements a user typed: anything but reading is
     // refused before it runs, and Like takes the engine's wildcards.

@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <memory>
+#include <vector>
 
 namespace aldmere {
 
@@ -46,6 +50,98 @@ void jetLikeOperator(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_value *swapped[2] = {argv[1], argv[0]};
     jetLike(ctx, argc, swapped);
+}
+
+// jet_like_counts(value, pattern1, ..., patternN): how many rows match each
+// pattern, as "n1 n2 ... nN". A graph counts a field that holds a few values
+// many times over, so each distinct value is matched once and its rows are
+// tallied; a null value matches as empty text.
+struct LikeCounts {
+    std::vector<JetPattern::Matcher> matchers;
+    QHash<QByteArray, qsizetype> seen; // value -> its place in masks and rows
+    std::vector<quint64> masks;        // the patterns each distinct value matches
+    std::vector<qint64> rows;          // the rows holding it
+    std::vector<qint64> unremembered;  // counts of values met once the memo was full
+
+    std::u32string folded;
+
+    quint64 maskOf(const char *utf8, int bytes)
+    {
+        JetPattern::foldUtf8(utf8, bytes, folded);
+        quint64 mask = 0;
+        for (size_t i = 0; i < matchers.size(); ++i) {
+            if (matchers[i].matches(folded))
+                mask |= quint64(1) << i;
+        }
+        return mask;
+    }
+};
+
+void likeCountsStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto **slot = static_cast<LikeCounts **>(sqlite3_aggregate_context(ctx, sizeof(LikeCounts *)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (!*slot) {
+        if (argc < 2 || argc - 1 > SqliteDialect::likeCountsMaxPatterns) {
+            sqlite3_result_error(ctx, "jet_like_counts takes a value and 1 to 64 patterns", -1);
+            return;
+        }
+        auto state = std::make_unique<LikeCounts>();
+        for (int i = 1; i < argc; ++i) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])),
+                                                   sqlite3_value_bytes(argv[i]));
+            state->matchers.emplace_back(JetPattern::parse(text));
+        }
+        state->unremembered.assign(state->matchers.size(), 0);
+        *slot = state.release();
+    }
+    LikeCounts &s = **slot;
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = text ? sqlite3_value_bytes(argv[0]) : 0;
+    if (!text)
+        text = "";
+    const auto found = s.seen.constFind(QByteArray::fromRawData(text, bytes));
+    if (found != s.seen.cend()) {
+        ++s.rows[size_t(*found)];
+        return;
+    }
+    const quint64 mask = s.maskOf(text, bytes);
+    if (s.seen.size() < SqliteDialect::likeCountsMemoLimit) {
+        s.seen.insert(QByteArray(text, bytes), qsizetype(s.masks.size()));
+        s.masks.push_back(mask);
+        s.rows.push_back(1);
+        return;
+    }
+    for (size_t i = 0; i < s.matchers.size(); ++i)
+        s.unremembered[i] += (mask >> i) & 1;
+}
+
+void likeCountsFinal(sqlite3_context *ctx)
+{
+    auto **slot = static_cast<LikeCounts **>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) { // no rows
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::unique_ptr<LikeCounts> s(*slot);
+    *slot = nullptr;
+    std::vector<qint64> counts = s->unremembered;
+    for (size_t v = 0; v < s->masks.size(); ++v) {
+        for (size_t i = 0; i < counts.size(); ++i) {
+            if ((s->masks[v] >> i) & 1)
+                counts[i] += s->rows[v];
+        }
+    }
+    QByteArray out;
+    for (qint64 c : counts) {
+        if (!out.isEmpty())
+            out += ' ';
+        out += QByteArray::number(c);
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 // Statements users type may read and nothing else: no writes, no attaching
@@ -129,6 +225,9 @@ bool SqliteDialect::openConnection(QSqlDatabase &db, const QString &path, bool r
     if (!handle
         || sqlite3_create_function_v2(handle, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetLike,
                                       nullptr, nullptr, nullptr)
+               != SQLITE_OK
+        || sqlite3_create_function_v2(handle, "jet_like_counts", -1, SQLITE_UTF8, nullptr, nullptr, likeCountsStep,
+                                      likeCountsFinal, nullptr)
                != SQLITE_OK) {
         *error = QStringLiteral("Cannot prepare database file %1").arg(QDir::toNativeSeparators(path));
         db.close();
@@ -200,6 +299,20 @@ SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPa
         return {quotedField + QStringLiteral(" LIKE ?"), {*like}};
     }
     return {QStringLiteral("jet_like(%1, ?)").arg(quotedField), {pattern.toJetText()}};
+}
+
+SqlFragment SqliteDialect::likeCounts(const QString &field, const QList<JetPattern> &patterns) const
+{
+    if (patterns.isEmpty() || patterns.size() > likeCountsMaxPatterns)
+        return SqlDialect::likeCounts(field, patterns);
+    SqlFragment out{QStringLiteral("jet_like_counts(") + quoteIdentifier(field), {}};
+    for (const JetPattern &p : patterns) {
+        out.sql += QStringLiteral(", ?");
+        const QString text = p.toJetText();
+        out.params << (text.isNull() ? QString(QLatin1String("")) : text); // a null text binds as SQL NULL
+    }
+    out.sql += QLatin1Char(')');
+    return out;
 }
 
 } // namespace aldmere

@@ -12,12 +12,19 @@ public:
                         QString *error) const override;
     QStringList createTableStatements(const TableDef &table) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
+    SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();
+
+    // likeCounts() matches each distinct value of a field once and remembers
+    // the answer for this many distinct values; beyond them it matches row by row.
+    static constexpr int likeCountsMemoLimit = 8192;
+    // Patterns one likeCounts() aggregate takes; more are counted by plain SQL.
+    static constexpr int likeCountsMaxPatterns = 64;
 };
 
 } // namespace aldmere

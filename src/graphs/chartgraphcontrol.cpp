@@ -16,6 +16,7 @@
 #include <QPieSeries>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QResizeEvent>
 #include <QSplineSeries>
 #include <QStackedBarSeries>
@@ -194,6 +195,16 @@ void ChartGraphControl::buildBars()
         labels << m_points.at(i).label;
         top = std::max(top, m_points.at(i).value);
     }
+    if (m_valueLabels != 0) {
+        series->setLabelsVisible(true);
+        series->setLabelsFormat(QStringLiteral("@value"));
+        series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+        const QList<QBarSet *> sets = series->barSets();
+        for (QBarSet *set : sets) {
+            set->setLabelFont(font(legendGroups[1]));
+            set->setLabelColor(qGray(set->color().rgb()) < 110 ? Qt::white : Qt::black);
+        }
+    }
     c->addSeries(series);
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
@@ -273,12 +284,24 @@ void ChartGraphControl::buildLine()
     QPen pen = line->pen();
     pen.setWidth(3);
     line->setPen(pen);
+    // The counts at the points; an area takes them itself (set on its line, they crash Qt Charts).
+    const auto showValues = [this](auto *series) {
+        series->setPointLabelsVisible(true);
+        series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        series->setPointLabelsFont(font(legendGroups[1]));
+        series->setPointLabelsColor(m_ink);
+        series->setPointLabelsClipping(false);
+    };
     QAbstractSeries *shown = line;
     if (m_format == 3) {
         auto *area = new QAreaSeries(line);
         area->setColor(seriesColour(0).lighter(150));
         area->setBorderColor(seriesColour(0));
+        if (m_valueLabels != 0)
+            showValues(area);
         shown = area;
+    } else if (m_valueLabels != 0) {
+        showValues(line);
     }
     c->addSeries(shown);
     c->legend()->setVisible(false);
@@ -363,19 +386,7 @@ void ChartGraphControl::addDepth()
     }
 }
 
-void ChartGraphControl::render(QPainter &painter, const QRectF &target, bool mono, bool border)
-{
-    QImage image = picture(target.size().toSize());
-    if (mono)
-        image = image.convertToFormat(QImage::Format_Grayscale8);
-    painter.drawImage(target, image);
-    if (border) {
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawRect(target.adjusted(1, 1, -1, -1));
-    }
-}
-
-QImage ChartGraphControl::picture(const QSize &size)
+void ChartGraphControl::layOut(const QSize &size)
 {
     // A control that is not on show lays its chart out only when asked.
     if (!isVisible() || this->size() != size) {
@@ -385,6 +396,11 @@ QImage ChartGraphControl::picture(const QSize &size)
         QChartView::resizeEvent(&event);
         QApplication::processEvents();
     }
+}
+
+QImage ChartGraphControl::picture(const QSize &size)
+{
+    layOut(size);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -435,23 +451,46 @@ bool ChartGraphControl::saveTo(const QString &path, const QSize &size, QString *
     return false;
 }
 
-bool ChartGraphControl::print(int style)
+GraphControl::PrintResult ChartGraphControl::print(int style, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
     const bool mono = style == 0 || style == 2;
+    QPrinter chosen(QPrinter::HighResolution);
+    QPrinter &printer = m_printer ? *m_printer : chosen;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    // Mono pages are printed in grey, whatever the printer could do.
     printer.setColorMode(mono ? QPrinter::GrayScale : QPrinter::Color);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (!m_printer) {
+        // Without a printer the dialog could only lead to a page that never comes.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            *error = QStringLiteral("No printer is installed");
+            return PrintResult::Failed;
+        }
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return PrintResult::Cancelled;
+    }
     QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
+    if (!painter.begin(&printer)) {
+        *error = QStringLiteral("The printer could not be started");
+        return PrintResult::Failed;
+    }
+    // Drawn as the chart's own shapes and text, sharp at the printer's resolution.
+    const QSize shown = isVisible() && !size().isEmpty() ? size() : QSize(800, 560);
+    layOut(shown);
     const QRect page = painter.viewport();
-    const QSize shown = size().isEmpty() ? QSize(800, 560) : size();
     const QSizeF fitted = QSizeF(shown).scaled(page.size(), Qt::KeepAspectRatio);
-    render(painter, QRectF(QPointF(0, 0), fitted), mono, style >= 2);
-    return true;
+    const QRectF target(QPointF(0, 0), fitted);
+    QChartView::render(&painter, target, QRect(QPoint(0, 0), shown));
+    if (style >= 2) {
+        painter.setPen(QPen(Qt::black, std::max(2.0, fitted.width() / 400)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(target.adjusted(1, 1, -1, -1));
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        *error = QStringLiteral("The printer reported an error");
+        return PrintResult::Failed;
+    }
+    return PrintResult::Printed;
 }
 
 bool ChartGraphControl::copyToClipboard()

@@ -8,6 +8,7 @@
 #include <QMap>
 
 class QGraphicsItem;
+class QPrinter;
 
 namespace aldmere {
 
@@ -29,9 +30,14 @@ public:
     void setTextSize(int group, int size) override { m_sizes[group] = size; }
     void setGrid(int grid) override { m_grid = grid; }
     void setColour(int colour) override { m_colour = colour; }
+    void setValueLabels(int option) override { m_valueLabels = option; }
     void draw() override;
-    bool print(int style) override;
+    PrintResult print(int style, QString *error) override;
     bool copyToClipboard() override;
+
+    // Prints to this printer, without asking, rather than to one the user
+    // picks (tests hand in a printer that writes a PDF file). Not owned.
+    void setPrinter(QPrinter *printer) { m_printer = printer; }
 
     // The graph as a picture of the given size, for files and the clipboard.
     QImage picture(const QSize &size);
@@ -48,14 +54,16 @@ private:
     void addDepth();
     void clearDepth();
     void styleAxes();
-    void render(QPainter &painter, const QRectF &target, bool mono, bool border);
+    // Lays the chart out at `size` when it is not on show at that size.
+    void layOut(const QSize &size);
 
     QString m_title, m_horizontalTitle, m_verticalTitle;
     QList<GraphPoint> m_points;
-    int m_type = 4, m_format = 0, m_grid = 3, m_colour = 7;
+    int m_type = 4, m_format = 0, m_grid = 3, m_colour = 7, m_valueLabels = 0;
     QMap<int, int> m_styles, m_sizes;
     QColor m_ink = Qt::black; // text on the chosen background
     QList<QGraphicsItem *> m_depth;
+    QPrinter *m_printer = nullptr;
 };
 
 } // namespace aldmere

@@ -107,6 +107,8 @@ void DisplaySettings::applyTo(GraphControl &control) const
     }
     control.setGrid(controlValue(Setting::Grid));
     control.setColour(controlValue(Setting::Colour));
+    if (!isPie())
+        control.setValueLabels(GraphControl::valueLabelsShown);
 }
 
 } // namespace aldmere

@@ -50,7 +50,8 @@ public:
     // A bar type sends a format 3 or 4 back to format 1.
     void set(Setting setting, int choice);
 
-    // Passes every setting to the control (text group 0 is the title, 1 and 3 the legends).
+    // Passes every setting to the control (text group 0 is the title, 1 and 3
+    // the legends); bar and line graphs also switch its value labels on.
     void applyTo(GraphControl &control) const;
 
     bool operator==(const DisplaySettings &) const = default;

@@ -33,9 +33,17 @@ public:
     virtual void setTextSize(int group, int size) = 0;
     virtual void setGrid(int grid) = 0;
     virtual void setColour(int colour) = 0;
+    // The further numeric option that bar and line graphs set to
+    // valueLabelsShown: each bar and point then carries its count. 0 (the
+    // start) writes none; pie graphs ignore it, their labels hold the counts.
+    static constexpr int valueLabelsShown = 5;
+    virtual void setValueLabels(int option) = 0;
     virtual void draw() = 0;
-    // Styles 0 mono, 1 colour, 2 mono with border, 3 colour with border.
-    virtual bool print(int style) = 0;
+
+    enum class PrintResult { Printed, Cancelled, Failed };
+    // Styles 0 mono, 1 colour, 2 mono with border, 3 colour with border. A
+    // failure says why in `error`, in words for the user.
+    virtual PrintResult print(int style, QString *error) = 0;
     virtual bool copyToClipboard() = 0;
 };
 

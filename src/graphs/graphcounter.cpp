@@ -5,6 +5,7 @@
 #include "schema.h"
 #include "sqldialect.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace aldmere {
@@ -36,21 +37,26 @@ std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLi
     Criteria criteria = Criteria::fromOperator(field, line.op, line.matchText, &known);
     if (!known)
         return std::nullopt;
+    const bool like = line.op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0;
     // A null text is empty text, and empty text comes before any other.
     if (fieldDef->isText() && line.op == u"<" && !line.matchText.isEmpty())
         criteria = criteria || Criteria::isNull(field);
 
-    const bool like = line.op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0;
     const QString text = QStringLiteral("SELECT Count(%1) FROM %2 WHERE %1 ").arg(field, table) +
                          (like ? QStringLiteral("Like '*%1*'").arg(line.matchText)
                                : QStringLiteral("%1 '%2'").arg(line.op, line.matchText));
-    return CountQuery{table, field, criteria, text};
+    std::optional<JetPattern> pattern;
+    if (like)
+        pattern = JetPattern::contains(line.matchText);
+    return CountQuery{table, field, criteria, pattern, text};
 }
 
 namespace {
 
-// The lines that count in the same table are counted in one pass over it.
-// A pass that fails leaves its lines uncounted, to be counted one by one.
+// The lines that count in the same table are counted in one pass over it:
+// the Like lines of one field by one aggregate, which matches each distinct
+// value once, the other lines by a conditional count each. A pass that fails
+// leaves its lines uncounted, to be counted one by one.
 std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector<std::optional<CountQuery>> &queries)
 {
     std::vector<std::optional<qint64>> counts(queries.size());
@@ -60,24 +66,54 @@ std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector
             tables << q->table;
     }
     for (const QString &table : std::as_const(tables)) {
-        std::vector<size_t> lines;
-        QStringList columns;
-        QVariantList params;
+        // One column of the pass: the Like lines of `likeField`, or one other line.
+        struct Column {
+            QString likeField;
+            std::vector<size_t> lines;
+        };
+        std::vector<Column> columns;
         for (size_t i = 0; i < queries.size(); ++i) {
-            if (!queries[i] || queries[i]->table != table)
+            const auto &q = queries[i];
+            if (!q || q->table != table)
                 continue;
-            const SqlFragment where = queries[i]->criteria.toSql(db.dialect());
-            columns << QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(where.sql);
-            params += where.params;
-            lines.push_back(i);
+            const auto same = std::find_if(columns.begin(), columns.end(),
+                                           [&](const Column &c) { return q->like && c.likeField == q->field; });
+            if (same != columns.end())
+                same->lines.push_back(i);
+            else
+                columns.push_back({q->like ? q->field : QString(), {i}});
+        }
+        QStringList sql;
+        QVariantList params;
+        for (const Column &c : columns) {
+            SqlFragment part;
+            if (c.likeField.isEmpty()) {
+                const SqlFragment where = queries[c.lines[0]]->criteria.toSql(db.dialect());
+                part = {QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(where.sql), where.params};
+            } else {
+                QList<JetPattern> patterns;
+                for (size_t i : c.lines)
+                    patterns << *queries[i]->like;
+                part = db.dialect().likeCounts(c.likeField, patterns);
+            }
+            sql << part.sql;
+            params += part.params;
         }
         const auto row = db.firstRow(QStringLiteral("SELECT %1 FROM %2")
-                                         .arg(columns.join(QStringLiteral(", ")), db.dialect().quoteIdentifier(table)),
+                                         .arg(sql.join(QStringLiteral(", ")), db.dialect().quoteIdentifier(table)),
                                      params);
-        if (!row || row->size() != qsizetype(lines.size()))
+        if (!row || row->size() != qsizetype(columns.size()))
             continue;
-        for (size_t k = 0; k < lines.size(); ++k)
-            counts[lines[k]] = row->at(qsizetype(k)).toLongLong();
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const Column &c = columns[k];
+            const QVariant value = row->at(qsizetype(k));
+            if (c.likeField.isEmpty()) {
+                counts[c.lines[0]] = value.toLongLong();
+            } else if (const auto tallied = SqlDialect::likeCountsFrom(value, qsizetype(c.lines.size()))) {
+                for (size_t j = 0; j < c.lines.size(); ++j)
+                    counts[c.lines[j]] = tallied->at(qsizetype(j));
+            }
+        }
     }
     return counts;
 }

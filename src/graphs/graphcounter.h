@@ -2,6 +2,7 @@
 
 #include "criteria.h"
 #include "graphdefinition.h"
+#include "jetpattern.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@ struct CountQuery {
     QString table;
     QString field; // after alias translation
     Criteria criteria;
+    std::optional<JetPattern> like; // the pattern of a Like line, which `criteria` holds too
     // The query as the engine's own SQL would say it (for error details), e.g.
     // SELECT Count(Type_Of_Accident) FROM Injured WHERE Type_Of_Accident Like '*fall*'
     QString text;

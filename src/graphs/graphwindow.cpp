@@ -459,15 +459,20 @@ void GraphWindow::choose(Setting setting, int choice, bool fromToolbar)
     redraw();
 }
 
-// Errors of printing and copying are not reported; the graph is drawn again after.
+// A print that failed is reported, so that nobody waits for a page that will
+// not come; the graph is drawn again after.
 void GraphWindow::printGraph(int style)
 {
     if (m_mode != Mode::Graph)
         return;
-    m_control->print(style);
+    QString error;
+    if (m_control->print(style, &error) == GraphControl::PrintResult::Failed)
+        m_session.messenger().info(QStringLiteral("The graph could not be printed: %1").arg(error),
+                                   graphMessageTitle());
     redraw();
 }
 
+// A failed copy is not reported; the graph is drawn again after.
 void GraphWindow::copyGraph()
 {
     if (m_mode != Mode::Graph)

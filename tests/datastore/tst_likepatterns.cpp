@@ -1,9 +1,11 @@
 // Like patterns: what matches, and that the SQL the dialect writes agrees with
-// the pattern's own matching, whichever of its two translations it takes.
+// the pattern's own matching, whichever of its translations it takes (a
+// condition, or the aggregate that counts several patterns in one pass).
 
 #include "criteria.h"
 #include "jetpattern.h"
 #include "recordset.h"
+#include "sqlitedialect.h"
 #include "testdata.h"
 
 #include <QTest>
@@ -22,7 +24,24 @@ private slots:
     void literalTextSurvivesTheNotation_data();
     void literalTextSurvivesTheNotation();
     void nullMatchesAsEmptyText();
+    void countsInOnePassAgreeWithConditions_data();
+    void countsInOnePassAgreeWithConditions();
+
+private:
+    // The counts of likeCounts() over `table`, or nothing when it failed.
+    static std::optional<QList<qint64>> countInOnePass(Database &db, const QString &table, const QString &field,
+                                                       const QList<JetPattern> &patterns);
 };
+
+std::optional<QList<qint64>> LikePatternsTest::countInOnePass(Database &db, const QString &table, const QString &field,
+                                                              const QList<JetPattern> &patterns)
+{
+    const SqlFragment tally = db.dialect().likeCounts(field, patterns);
+    const auto value = db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(tally.sql, table), tally.params);
+    if (!value)
+        return std::nullopt;
+    return SqlDialect::likeCountsFrom(*value, patterns.size());
+}
 
 void LikePatternsTest::matching_data()
 {
@@ -88,6 +107,9 @@ void LikePatternsTest::matching()
     const auto found = scratch.db->count("Detail", Criteria::like("Risk_Description", pattern));
     QVERIFY2(found.has_value(), qPrintable(scratch.db->lastError()));
     QCOMPARE(*found, expected ? 1 : 0);
+    const auto tallied = countInOnePass(*scratch.db, "Detail", "Risk_Description", {pattern, JetPattern::anyRun()});
+    QVERIFY2(tallied.has_value(), qPrintable(scratch.db->lastError()));
+    QCOMPARE(*tallied, (QList<qint64>{expected ? 1 : 0, 1}));
 }
 
 void LikePatternsTest::literalTextSurvivesTheNotation_data()
@@ -117,6 +139,69 @@ void LikePatternsTest::nullMatchesAsEmptyText()
     QVERIFY(rs.update()); // every text field null: an empty box to the user
     QCOMPARE(*scratch.db->count("Detail", Criteria::like("Report", JetPattern::anyRun())), 1);
     QCOMPARE(*scratch.db->count("Detail", Criteria::like("Report", JetPattern::parse("#*"))), 0);
+}
+
+void LikePatternsTest::countsInOnePassAgreeWithConditions_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("distinct"); // values cycle through this many texts
+    QTest::addColumn<int>("patterns");
+    QTest::newRow("no rows") << 0 << 1 << 6;
+    QTest::newRow("few values, many rows") << 3000 << 7 << 6;
+    // Past the memo, values met for the first time are matched row by row,
+    // and values remembered before still count.
+    // (Three values in five are texts of their own; null and empty repeat.)
+    QTest::newRow("more values than remembered")
+        << 2 * SqliteDialect::likeCountsMemoLimit + 3000 << 2 * SqliteDialect::likeCountsMemoLimit << 6;
+    QTest::newRow("more patterns than one aggregate takes") << 500 << 50 << SqliteDialect::likeCountsMaxPatterns + 2;
+}
+
+// Counting several patterns in one pass gives, pattern by pattern, what
+// counting with the pattern's condition gives, nulls and empty texts included.
+void LikePatternsTest::countsInOnePassAgreeWithConditions()
+{
+    QFETCH(int, rows);
+    QFETCH(int, distinct);
+    QFETCH(int, patterns);
+
+    test::ScratchDatabase scratch(DbFile::Risk);
+    Database &db = *scratch.db;
+    QVERIFY(db.beginTransaction());
+    for (int i = 0; i < rows; ++i) {
+        const int v = i % distinct;
+        QVariant value;
+        if (v % 5 == 1)
+            value = QStringLiteral("Fork LIFT %1").arg(v);
+        else if (v % 5 == 2)
+            value = QStringLiteral("o'brien's ÉLAN #%1").arg(v);
+        else if (v % 5 == 3)
+            value = QString(QLatin1String(""));
+        else if (v % 5 == 4)
+            value = QStringLiteral("50% [x] %1").arg(v);
+        // else null
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO Detail (Risk_Description) VALUES (?)"), {value}),
+                 qPrintable(db.lastError()));
+    }
+    QVERIFY(db.commit());
+
+    const QList<JetPattern> kinds = {JetPattern::contains("lift"), JetPattern::contains("'"),
+                                     JetPattern::contains("élan"), JetPattern::contains("50%"),
+                                     JetPattern::contains(""),     JetPattern::literal(""),
+                                     JetPattern::parse("*#"),      JetPattern::parse("[a-f]*"),
+                                     JetPattern::contains("[x]"),  JetPattern::parse("*1?")};
+    QList<JetPattern> wanted;
+    QList<qint64> expected;
+    for (int i = 0; i < patterns; ++i) {
+        wanted << kinds.at(i % kinds.size());
+        const auto count = db.count("Detail", Criteria::like("Risk_Description", wanted.constLast()));
+        QVERIFY2(count.has_value(), qPrintable(db.lastError()));
+        expected << *count;
+    }
+    const auto tallied = countInOnePass(db, "Detail", "Risk_Description", wanted);
+    QVERIFY2(tallied.has_value(), qPrintable(db.lastError()));
+    QCOMPARE(*tallied, expected);
+    if (rows > 0)
+        QVERIFY(expected.at(0) > 0 && expected.at(0) < rows); // the fixture is no degenerate one
 }
 
 QObject *newLikePatternsTest() { return new LikePatternsTest; }

@@ -11,6 +11,7 @@ QObject *newGraphCounterTest();
 QObject *newDisplaySettingsTest();
 QObject *newGraphWindowTest();
 QObject *newHeadlessTest();
+QObject *newGraphPrintTest();
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newDisplaySettingsTest());
     tests.emplace_back(newGraphWindowTest());
     tests.emplace_back(newHeadlessTest());
+    tests.emplace_back(newGraphPrintTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -24,11 +24,14 @@ public:
     void setTextSize(int group, int size) override { sizes[group] = size; }
     void setGrid(int g) override { grid = g; }
     void setColour(int c) override { colour = c; }
+    void setValueLabels(int option) override { valueLabels = option; }
     void draw() override { ++draws; }
-    bool print(int style) override
+    PrintResult print(int style, QString *error) override
     {
         printed << style;
-        return false; // as a printer that failed: the window goes on
+        if (printResult == PrintResult::Failed)
+            *error = QStringLiteral("No printer is installed");
+        return printResult;
     }
     bool copyToClipboard() override
     {
@@ -38,7 +41,8 @@ public:
 
     QString title, horizontal, vertical;
     QList<GraphPoint> points;
-    int type = -1, format = -1, grid = -1, colour = -1, draws = 0, copies = 0;
+    int type = -1, format = -1, grid = -1, colour = -1, valueLabels = -1, draws = 0, copies = 0;
+    PrintResult printResult = PrintResult::Failed;
     QMap<int, int> styles, sizes;
     QList<int> printed;
 };

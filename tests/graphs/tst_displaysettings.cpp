@@ -1,9 +1,13 @@
+#include "chartgraphcontrol.h"
 #include "displaysettings.h"
 #include "graphdrawing.h"
 #include "graphsfixture.h"
 #include "recordinggraphcontrol.h"
 
+#include <QAbstractBarSeries>
+#include <QAreaSeries>
 #include <QTest>
+#include <QXYSeries>
 
 using namespace aldmere;
 
@@ -122,6 +126,43 @@ private slots:
         QCOMPARE(control.title, QStringLiteral("Accidents by type"));
         QCOMPARE(control.points, (QList<GraphPoint>{{7, "FALL", "FALL= 7"}, {0, "TRIP", "TRIP= 0"}}));
         QCOMPARE(control.draws, 1);
+    }
+
+    // Bar and line graphs set the control's further option to 5, which our
+    // control takes as the counts written at the bars and points; pies set nothing.
+    void valueLabelsOnBarsAndLines_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("option");
+        QTest::newRow("2D bar") << "AFJSU37H" << 5;
+        QTest::newRow("3D bar lying") << "BGJSU37H" << 5;
+        QTest::newRow("2D pie") << "CFJSU37H" << -1;
+        QTest::newRow("3D pie") << "DFJSU37H" << -1;
+        QTest::newRow("line") << "EFJSU37H" << 5;
+        QTest::newRow("line as area") << "EIJSU37H" << 5;
+    }
+    void valueLabelsOnBarsAndLines()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, option);
+        const GraphDefinition d = test::accidentGraph({"fall", "trip"});
+        test::RecordingGraphControl recording;
+        drawGraph(recording, d, {7, 0}, *DisplaySettings::fromCode(code));
+        QCOMPARE(recording.valueLabels, option);
+
+        ChartGraphControl chart;
+        drawGraph(chart, d, {7, 0}, *DisplaySettings::fromCode(code));
+        const QList<QAbstractSeries *> series = chart.chart()->series();
+        QVERIFY(!series.isEmpty());
+        QAbstractSeries *shown = series.constLast();
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(shown))
+            QVERIFY(bars->isLabelsVisible());
+        else if (auto *area = qobject_cast<QAreaSeries *>(shown))
+            QVERIFY(area->pointLabelsVisible());
+        else if (auto *line = qobject_cast<QXYSeries *>(shown))
+            QVERIFY(line->pointLabelsVisible());
+        else
+            QCOMPARE(option, -1); // a pie
     }
 };
 

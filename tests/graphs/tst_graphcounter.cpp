@@ -108,6 +108,58 @@ private slots:
         QCOMPARE(result.counts, (QList<qint64>{3, 1, 1, 0}));
     }
 
+    // The lines of one table are counted in one pass (the Like lines of a
+    // field together); each count must be what the line's own query gives.
+    void onePassAgreesWithEachLineAlone()
+    {
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        const QList<std::pair<QVariant, QVariant>> injured = {{"Fall from ladder", "Left arm"},
+                                                              {"FALL", "ARM"},
+                                                              {"fall", {}},
+                                                              {"O'Brien's fall", "o'clock arm"},
+                                                              {"", ""},
+                                                              {{}, "Arm's length"},
+                                                              {"Étape", "Harm"},
+                                                              {"étape finale", {}},
+                                                              {"50% burn", "leg"},
+                                                              {"[x]*?# sign", "leg"},
+                                                              {"trip", "ÄRM"}};
+        for (const auto &[type, part] : injured) {
+            QVERIFY2(
+                db->exec(QStringLiteral("INSERT INTO Injured (ID, Type_Of_Accident, Part_of_Body) VALUES (1, ?, ?)"),
+                         {type, part}),
+                qPrintable(db->lastError()));
+        }
+        for (const QVariant &category : {QVariant("Slip"), QVariant("slipped"), QVariant()})
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Event_Category) VALUES (?)"), {category}));
+
+        GraphDefinition d =
+            test::accidentGraph({"", "fall", "'", "ÉTAPE", "50%", "[x]*?#", "FALL", "fall", "e", "ARM", "'", "slip"});
+        d.lines[6].op = QStringLiteral("=");
+        d.lines[7].op = QStringLiteral("<");
+        d.lines[8].op = QStringLiteral(">");
+        d.lines[9].field = d.lines[10].field = QStringLiteral("Part_of_Body");
+        d.lines[11].field = QStringLiteral("Event_Category");
+
+        QList<qint64> alone;
+        for (int i = 0; i < d.pointCount(); ++i) {
+            const auto query = GraphCounter::buildQuery(d.section, d.lines[i]);
+            QVERIFY(query);
+            const auto count = db->count(query->table, query->criteria);
+            QVERIFY2(count, qPrintable(db->lastError()));
+            alone << *count;
+        }
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts, alone);
+        // And the fixture is telling: a few counts by hand.
+        QCOMPARE(alone.at(1), 4);  // fall
+        QCOMPARE(alone.at(3), 2);  // ÉTAPE
+        QCOMPARE(alone.at(9), 5);  // ARM, not ÄRM
+        QCOMPARE(alone.at(10), 2); // '
+    }
+
     void comparisonsCountNullTextAsEmpty()
     {
         test::GraphData data;

@@ -177,13 +177,20 @@ private slots:
         QVERIFY(f.window->menu(QStringLiteral("&Options"))->isEnabled());
         QCOMPARE(f.window->progressText(), QStringLiteral("Undefined Contact Software Support"));
 
-        // Print and copy errors are ignored; the graph is drawn again after each.
+        // A print that fails says why; a cancelled print and a copy say
+        // nothing. The graph is drawn again after each.
         const int draws = f.control->draws;
+        const size_t messages = f.messages.shown().size();
         f.window->action(QStringLiteral("Mono / Border"))->trigger();
+        QCOMPARE(f.messages.lastText(), QStringLiteral("The graph could not be printed: No printer is installed"));
+        QCOMPARE(f.messages.shown().back().title, QStringLiteral("Aldmere Graph Information Manager"));
+        f.control->printResult = GraphControl::PrintResult::Cancelled;
+        f.window->action(QStringLiteral("tool:Print Colour Graph"))->trigger();
         f.window->action(QStringLiteral("tool:Copy to Clipboard"))->trigger();
-        QCOMPARE(f.control->printed, QList<int>{2});
+        QCOMPARE(f.messages.shown().size(), messages + 1);
+        QCOMPARE(f.control->printed, (QList<int>{2, 1}));
         QCOMPARE(f.control->copies, 1);
-        QCOMPARE(f.control->draws, draws + 2);
+        QCOMPARE(f.control->draws, draws + 3);
 
         f.window->choose(Setting::Grid, 0);
         f.window->showData();
