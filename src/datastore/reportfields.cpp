@@ -171,20 +171,20 @@ QList<OfferedField> reportFields(Section section)
 QString translateFieldAlias(const QString &offeredName)
 {
     static const QHash<QString, QString> aliases = {
-        {QStringLiteral("Risk_Grid_01_Number"), QStringLiteral("Risk_Rating_Without_Controls_Number")},
-        {QStringLiteral("Risk_Grid_01_Grid_Ref"), QStringLiteral("Risk_Rating_Without_Controls_Grid_Ref")},
-        {QStringLiteral("Risk_Grid_02_Number"), QStringLiteral("Risk_Rating_With_Existing_Controls_Number")},
-        {QStringLiteral("Risk_Grid_02_Grid_Ref"), QStringLiteral("Risk_Rating_With_Existing_Controls_Grid_Ref")},
-        {QStringLiteral("Risk_Grid_03_Number"), QStringLiteral("Risk_Rating_With_Additional_Controls_Number")},
-        {QStringLiteral("Risk_Grid_03_Grid_Ref"), QStringLiteral("Risk_Rating_With_Additional_Controls_Grid_Ref")},
-        {QStringLiteral("Event_Grid_01_Number"), QStringLiteral("Event_Potential_Number")},
-        {QStringLiteral("Event_Grid_01_Grid_Ref"), QStringLiteral("Event_Potential_Grid_Ref")},
-        {QStringLiteral("Event_Grid_02_Number"), QStringLiteral("Event_Actual_Number")},
-        {QStringLiteral("Event_Grid_02_Grid_Ref"), QStringLiteral("Event_Actual_Grid_Ref")},
-        {QStringLiteral("Event_Grid_03_Number"), QStringLiteral("Event_Residual_Number")},
-        {QStringLiteral("Event_Grid_03_Grid_Ref"), QStringLiteral("Event_Residual_Grid_Ref")},
+        {QStringLiteral("risk_grid_01_number"), QStringLiteral("Risk_Rating_Without_Controls_Number")},
+        {QStringLiteral("risk_grid_01_grid_ref"), QStringLiteral("Risk_Rating_Without_Controls_Grid_Ref")},
+        {QStringLiteral("risk_grid_02_number"), QStringLiteral("Risk_Rating_With_Existing_Controls_Number")},
+        {QStringLiteral("risk_grid_02_grid_ref"), QStringLiteral("Risk_Rating_With_Existing_Controls_Grid_Ref")},
+        {QStringLiteral("risk_grid_03_number"), QStringLiteral("Risk_Rating_With_Additional_Controls_Number")},
+        {QStringLiteral("risk_grid_03_grid_ref"), QStringLiteral("Risk_Rating_With_Additional_Controls_Grid_Ref")},
+        {QStringLiteral("event_grid_01_number"), QStringLiteral("Event_Potential_Number")},
+        {QStringLiteral("event_grid_01_grid_ref"), QStringLiteral("Event_Potential_Grid_Ref")},
+        {QStringLiteral("event_grid_02_number"), QStringLiteral("Event_Actual_Number")},
+        {QStringLiteral("event_grid_02_grid_ref"), QStringLiteral("Event_Actual_Grid_Ref")},
+        {QStringLiteral("event_grid_03_number"), QStringLiteral("Event_Residual_Number")},
+        {QStringLiteral("event_grid_03_grid_ref"), QStringLiteral("Event_Residual_Grid_Ref")},
     };
-    return aliases.value(offeredName, offeredName);
+    return aliases.value(offeredName.toLower(), offeredName);
 }
 
 } // namespace aldmere

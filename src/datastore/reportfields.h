@@ -19,8 +19,8 @@ struct OfferedField {
 // names Risk_Grid_01_Number ... Event_Grid_03_Grid_Ref.
 QList<OfferedField> reportFields(Section section);
 
-// The stored field behind an offered name: aliases become the rating fields,
-// any other name is returned unchanged.
+// The stored field behind an offered name (letter case ignored): aliases
+// become the rating fields, any other name is returned unchanged.
 QString translateFieldAlias(const QString &offeredName);
 
 } // namespace aldmere

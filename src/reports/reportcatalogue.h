@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportfields.h"
 #include "sections.h"
 
 #include <QList>
@@ -23,13 +24,11 @@ QString catalogueFile(Section section, const QString &title);
 // Every layout file of every section.
 QStringList allCatalogueFiles();
 
-// A field offered to the criteria and the order, with the table that holds it.
-struct ReportField {
-    QString table;
-    QString name; // as offered: a rating field under its alias
-};
+// A field offered to the criteria and the order, with the table that holds
+// it; a rating field under its alias.
+using ReportField = OfferedField;
 
-// The names offered by the five field lists of a section, in table order.
+// The names offered by the five field lists of a section, sorted.
 const QList<ReportField> &fieldList(Section section);
 // The same names sorted, as the lists show them.
 QStringList fieldNames(Section section);
