@@ -318,6 +318,9 @@ void RatingGrid::selectSlot(int slot)
 
 void RatingGrid::choose(int row, int column)
 {
+    // Read-only data: the grid shows the ratings and takes none.
+    if (m_session.readOnly)
+        return;
     const QString number = GridDefinition::ratingNumber(row, column);
     const QString reference = m_def.gridReference(row, column);
     if (section() == Section::COSHH) {
@@ -341,7 +344,7 @@ void RatingGrid::choose(int row, int column)
 
 void RatingGrid::clearSlot(int slot)
 {
-    if (slot < 1 || slot > slotCount())
+    if (m_session.readOnly || slot < 1 || slot > slotCount())
         return;
     if (section() == Section::COSHH) {
         blankGrid();

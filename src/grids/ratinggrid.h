@@ -21,7 +21,8 @@ class Session;
 // The rating grid of the Risk, COSHH and Event views. Built once from the
 // section's definition; the owning view loads and saves it with its rating
 // record (Risk_Tbl, Acc_Med or Details). Ratings change only through
-// choose() and clearSlot(): cells and rating boxes swallow every key.
+// choose() and clearSlot(): cells and rating boxes swallow every key, and
+// on read-only data neither of the two changes anything.
 // Rows, columns and slots are numbered from 1.
 class RatingGrid : public QWidget
 {

@@ -113,6 +113,8 @@ ObjectView::ObjectView(Session &session, Database &sectionDb, Section section, Q
                 {QStringLiteral("&Remove Object"), [this] { removeObject(); }},
                 {QStringLiteral("&Update"), [this] { closeView(); }},
                 {QStringLiteral("&Close"), [this] { closeView(); }}});
+    for (const QString &caption : {QStringLiteral("&Add Object"), QStringLiteral("&Remove Object"), QStringLiteral("&Update")})
+        writes(session, button(caption));
 
     m_chooseFile = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Add Object")); };
     m_chooseSave = [this](const QString &name) {

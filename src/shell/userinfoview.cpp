@@ -157,6 +157,9 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
     buttons->addWidget(closeButton);
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
     connect(closeButton, &QPushButton::clicked, this, &UserInfoView::closeView);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_allowChange, titles, riskGrid, coshhGrid, eventGrid,
+                                                         m_path, browseButton, m_usePasswords, passwords})
+        writes(session, w);
 
     m_allowChange->setText(session.allowChangeRefs ? yes : no);
     m_usePasswords->setText(session.usePasswords ? yes : no);

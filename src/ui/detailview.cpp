@@ -9,6 +9,7 @@
 #include "sections.h"
 #include "session.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -90,8 +91,24 @@ FieldBinder &DetailView::addTable(const QString &table, const QString &missingMe
     t.name = table;
     t.missing = missingMessage;
     t.binder = new FieldBinder(m_session, m_frame.keyPrefix, this);
+    if (!writable())
+        t.binder->setReadOnly();
     m_tables.push_back(std::move(t));
     return *m_tables.back().binder;
+}
+
+bool DetailView::writable() const { return !m_session.readOnly; }
+
+void DetailView::writes(const Session &session, QWidget *control)
+{
+    if (session.readOnly)
+        control->setEnabled(false);
+}
+
+void DetailView::writes(const Session &session, QAction *control)
+{
+    if (session.readOnly)
+        control->setEnabled(false);
 }
 
 FieldBinder &DetailView::binder(const QString &table) const
@@ -292,8 +309,13 @@ bool DetailView::closeView()
 {
     if (!readyToClose())
         return false;
-    if (isOpenOnRows() && !writeAndCloseRows())
-        return false;
+    if (isOpenOnRows()) {
+        // Read-only data: nothing could be changed, so nothing is written or asked.
+        if (!writable())
+            closeRows();
+        else if (!writeAndCloseRows())
+            return false;
+    }
     closed();
     finish();
     return true;

@@ -27,7 +27,9 @@ class Session;
 // opened, loaded and written in the order the tables were declared, and the
 // wait pointer meanwhile. Every way out (Close, Escape, closing the window)
 // writes as Close does. A view declares its tables and tabs as data and
-// overrides only what is special to it.
+// overrides only what is special to it. While the data cannot be written
+// (Session::readOnly) the boxes show but take no change, the controls a view
+// marks with writes() are off, and every way out writes nothing.
 class DetailView : public QDialog
 {
     Q_OBJECT
@@ -74,6 +76,12 @@ public:
     QWidget *box(const QString &field) const;
     QString text(const QString &field) const;
     void setText(const QString &field, const QString &value);
+
+    // False while the data directory cannot be written.
+    bool writable() const;
+    // A control that adds, deletes or writes data: off while the data cannot be written.
+    static void writes(const Session &session, QWidget *control);
+    static void writes(const Session &session, QAction *control);
 
     QTabWidget *tabs() const { return m_tabs; }
     QMenu *fileMenu() const { return m_file; }

@@ -100,6 +100,8 @@ QWidget *FieldBinder::add(const FieldSpec &spec, QWidget *parent)
     w->setAccessibleName(spec.label);
     w->setObjectName(field);
     m_widgets.insert(field, w);
+    if (m_readOnly)
+        makeReadOnly(w);
     return w;
 }
 
@@ -219,22 +221,27 @@ void FieldBinder::setReferenceChangesAllowed(bool allowed)
 
 void FieldBinder::setReadOnly()
 {
-    for (QWidget *w : std::as_const(m_widgets)) {
-        QList<QWidget *> parts = w->findChildren<QWidget *>();
-        parts << w;
-        for (QWidget *part : std::as_const(parts)) {
-            // Text stays selectable; whatever would open a picker or take a
-            // choice is switched off.
-            if (qobject_cast<DateBox *>(part) || qobject_cast<ReferenceBox *>(part)
-                || qobject_cast<QAbstractButton *>(part) || qobject_cast<QComboBox *>(part))
-                part->setEnabled(false);
-            else if (auto *line = qobject_cast<QLineEdit *>(part))
-                line->setReadOnly(true);
-            else if (auto *text = qobject_cast<QPlainTextEdit *>(part))
-                text->setReadOnly(true);
-            else if (auto *spin = qobject_cast<QAbstractSpinBox *>(part))
-                spin->setReadOnly(true);
-        }
+    m_readOnly = true;
+    for (QWidget *w : std::as_const(m_widgets))
+        makeReadOnly(w);
+}
+
+void FieldBinder::makeReadOnly(QWidget *box)
+{
+    QList<QWidget *> parts = box->findChildren<QWidget *>();
+    parts << box;
+    for (QWidget *part : std::as_const(parts)) {
+        // Text stays selectable; whatever would open a picker or take a
+        // choice is switched off.
+        if (qobject_cast<DateBox *>(part) || qobject_cast<ReferenceBox *>(part)
+            || qobject_cast<QAbstractButton *>(part) || qobject_cast<QComboBox *>(part))
+            part->setEnabled(false);
+        else if (auto *line = qobject_cast<QLineEdit *>(part))
+            line->setReadOnly(true);
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(part))
+            text->setReadOnly(true);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(part))
+            spin->setReadOnly(true);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     bool save(Recordset &rs) const;
 
     void setReferenceChangesAllowed(bool allowed);
-    // For data that cannot be written: every box shows, none takes a change.
+    // For data that cannot be written: every box shows, none takes a change,
+    // boxes added later included.
     void setReadOnly();
     void setReferenceRefusal(std::function<void()> refusal);
 
@@ -52,6 +53,7 @@ signals:
     void pickRequested(const QString &field); // a list button was pressed
 
 private:
+    static void makeReadOnly(QWidget *box);
     QVariant boxValue(const FieldSpec &spec) const;
     void setBoxValue(const FieldSpec &spec, const QVariant &value);
 
@@ -61,6 +63,7 @@ private:
     QHash<QString, QWidget *> m_widgets;
     QHash<QString, QVariant> m_hidden;
     std::function<void()> m_refusal;
+    bool m_readOnly = false;
 };
 
 } // namespace aldmere

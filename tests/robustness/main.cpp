@@ -5,6 +5,7 @@
 #include <vector>
 
 QObject *newReadOnlyTest();
+QObject *newReadOnlyViewsTest();
 QObject *newCrashSafetyTest();
 QObject *newCommandLineTest();
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newReadOnlyTest());
     // Run again as another user, only the read-only test is wanted.
     if (qEnvironmentVariableIsEmpty("ALDMERE_TEST_AS_USER")) {
+        tests.emplace_back(newReadOnlyViewsTest());
         tests.emplace_back(newCrashSafetyTest());
         tests.emplace_back(newCommandLineTest());
     }

@@ -87,7 +87,10 @@ ActionEditor::ActionEditor(Session &session, Recordset &workingSet, qint64 entry
     m_cancel = newCommandButton(QStringLiteral("&Cancel"), this);
     connect(m_update, &QPushButton::clicked, this, &ActionEditor::updateButton);
     connect(m_cancel, &QPushButton::clicked, this, &ActionEditor::cancel);
-    connect(addFileItem(QStringLiteral("&Update")), &QAction::triggered, this, &ActionEditor::save);
+    QAction *updateItem = addFileItem(QStringLiteral("&Update"));
+    connect(updateItem, &QAction::triggered, this, &ActionEditor::save);
+    writes(session, m_update);
+    writes(session, updateItem);
     fileMenu()->addSeparator();
     connect(addFileItem(QStringLiteral("&Cancel")), &QAction::triggered, this, &ActionEditor::cancel);
 
@@ -150,6 +153,11 @@ bool ActionEditor::writeMore(Recordset &row)
 
 bool ActionEditor::cancel()
 {
+    // Nothing could be changed on read-only data: nothing to lose.
+    if (!writable()) {
+        QDialog::reject();
+        return true;
+    }
     const auto answer = session().messenger().show(
         session().userText(QStringLiteral(" - Close Without Saving Changes")),
         QStringLiteral("Aldmere Information Manager"), Messenger::Icon::Question, Messenger::Buttons::OkCancel);

@@ -3,6 +3,7 @@
 #include "actioneditor.h"
 #include "criteria.h"
 #include "database.h"
+#include "detailview.h"
 #include "recordset.h"
 #include "session.h"
 
@@ -54,6 +55,8 @@ ActionList::ActionList(Session &session, QWidget *parent)
     for (int c = 0; c < int(columns.size()); ++c)
         m_view->setColumnWidth(c, columnWidths[c] * charWidth);
 
+    DetailView::writes(session, m_new);
+    DetailView::writes(session, m_delete);
     connect(m_new, &QPushButton::clicked, this, &ActionList::newAction);
     connect(m_edit, &QPushButton::clicked, this, &ActionList::editAction);
     connect(m_delete, &QPushButton::clicked, this, &ActionList::deleteAction);

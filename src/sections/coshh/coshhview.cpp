@@ -257,6 +257,7 @@ void CoshhView::buildInformationTab()
         symbol.button->setAutoRaise(true);
         const QString field = symbol.field;
         connect(symbol.button, &QToolButton::clicked, this, [this, field] { toggleSymbol(field); });
+        writes(session(), symbol.button);
         // The field's own box, small and borderless, shows its text under the picture.
         auto *value = static_cast<QLineEdit *>(
             binder(infoHand).add(fieldSpec(QLatin1String(s.name), symbol.field, FieldKind::Text, 3), frame));

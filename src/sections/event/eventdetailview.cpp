@@ -191,6 +191,7 @@ void EventDetailView::buildDetailsTab()
     m_compassButton->setAccessibleName(QStringLiteral("Wind Direction"));
     m_compassButton->setToolTip(m_compassButton->accessibleName());
     connect(m_compassButton, &QToolButton::clicked, this, &EventDetailView::pickDirection);
+    writes(session(), m_compassButton);
     place(page, infoTable, fieldSpec("Direction", directionField, FieldKind::Text, 5), m_compassButton);
 }
 

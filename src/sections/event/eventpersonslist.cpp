@@ -1,5 +1,6 @@
 #include "eventpersonslist.h"
 
+#include "detailview.h"
 #include "recordset.h"
 #include "session.h"
 
@@ -66,6 +67,8 @@ EventPersonsList::EventPersonsList(Session &session, Database &eventDb, PersonVi
     m_list->setAccessibleName(windowTitle());
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumSize(320, 300);
+    DetailView::writes(session, m_add);
+    DetailView::writes(session, m_delete);
     connect(m_add, &QPushButton::clicked, this, &EventPersonsList::addPerson);
     connect(m_edit, &QPushButton::clicked, this, &EventPersonsList::editPerson);
     connect(m_delete, &QPushButton::clicked, this, &EventPersonsList::deletePerson);

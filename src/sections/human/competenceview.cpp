@@ -199,6 +199,7 @@ CompetenceView::CompetenceView(Session &session, Database &humanDb, QWidget *par
         a->setShortcut(QKeySequence(Qt::CTRL | item.key));
         const int score = item.score;
         connect(a, &QAction::triggered, this, [this, score] { insertPossibleScore(score); });
+        writes(session, a);
     }
     resize(1100, 680);
 }

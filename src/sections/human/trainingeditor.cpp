@@ -71,6 +71,7 @@ TrainingEditor::TrainingEditor(Session &session, Recordset &workingSet, qint64 e
 
     m_ok = newCommandButton(QStringLiteral("&Ok"), this);
     m_cancel = newCommandButton(QStringLiteral("&Cancel"), this);
+    writes(session, m_ok);
     connect(m_ok, &QPushButton::clicked, this, &TrainingEditor::ok);
     connect(m_cancel, &QPushButton::clicked, this, &TrainingEditor::cancel);
     auto *buttons = new QHBoxLayout;
@@ -101,6 +102,11 @@ bool TrainingEditor::ok()
 
 bool TrainingEditor::cancel()
 {
+    // Nothing could be changed on read-only data: nothing to lose.
+    if (!writable()) {
+        QDialog::reject();
+        return true;
+    }
     const auto answer =
         session().messenger().show(session().userText(QStringLiteral(" - Close Without Saving Changes")),
                                    Messenger::mainTitle(), Messenger::Icon::Question, Messenger::Buttons::OkCancel);

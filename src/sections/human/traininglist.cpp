@@ -2,6 +2,7 @@
 
 #include "criteria.h"
 #include "database.h"
+#include "detailview.h"
 #include "recordset.h"
 #include "session.h"
 #include "trainingeditor.h"
@@ -37,6 +38,8 @@ TrainingList::TrainingList(Session &session, QWidget *parent)
 {
     m_view->setAccessibleName(QStringLiteral("Training Information"));
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    DetailView::writes(session, m_new);
+    DetailView::writes(session, m_delete);
     connect(m_new, &QPushButton::clicked, this, &TrainingList::newRecord);
     connect(m_edit, &QPushButton::clicked, this, &TrainingList::editRecord);
     connect(m_delete, &QPushButton::clicked, this, &TrainingList::deleteRecord);

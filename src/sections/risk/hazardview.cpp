@@ -111,6 +111,7 @@ HazardView::HazardView(Session &session, Database &riskDb, StudyClipboard &clipb
     line->addStretch(1);
     connect(m_copy, &QPushButton::clicked, this, &HazardView::copyStudy);
     connect(m_paste, &QPushButton::clicked, this, &HazardView::pasteStudy);
+    writes(session, m_paste);
     advanced->addRow(QString(), buttons, true);
     // Tested once per section visit, when the view is made; Copy shows it later.
     m_paste->setVisible(!m_clipboard.guideWord().isEmpty());

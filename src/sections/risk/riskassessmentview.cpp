@@ -191,6 +191,7 @@ void RiskAssessmentView::buildRiskTab()
     m_time = new ToggleBox(QStringLiteral("Time"), page);
     m_task = new ToggleBox(QStringLiteral("Task"), page);
     for (ToggleBox *t : {m_time, m_task}) {
+        t->setReadOnly(!writable());
         auto *label = new QLabel(t->objectName(), page);
         label->setBuddy(t);
         toggles->addWidget(label);

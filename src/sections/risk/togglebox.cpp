@@ -18,6 +18,8 @@ ToggleBox::ToggleBox(const QString &name, QWidget *parent) : QLineEdit(parent)
 
 void ToggleBox::toggle()
 {
+    if (isReadOnly())
+        return;
     setText(text() == QLatin1String("X") ? QString() : QStringLiteral("X"));
     emit toggled();
 }
