@@ -3,6 +3,7 @@
 #include "database.h"
 #include "datebox.h"
 #include "fieldbinder.h"
+#include "messenger.h"
 #include "recordset.h"
 #include "session.h"
 
@@ -41,6 +42,21 @@ QString ListRowEditor::lineOf() const
 {
     return summary(text(m_fields.byDate), text(m_fields.number), text(m_fields.title), text(m_fields.completed));
 }
+
+bool ListRowEditor::cancel()
+{
+    if (writable()) {
+        const auto answer = session().messenger().show(
+            session().userText(QStringLiteral(" - Close Without Saving Changes")), cancelTitle(),
+            Messenger::Icon::Question, Messenger::Buttons::OkCancel);
+        if (answer == Messenger::Answer::Cancel)
+            return false;
+    }
+    QDialog::reject();
+    return true;
+}
+
+QString ListRowEditor::cancelTitle() const { return Messenger::mainTitle(); }
 
 bool ListRowEditor::write()
 {

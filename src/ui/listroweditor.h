@@ -35,6 +35,12 @@ public:
 
     bool wasSaved() const { return m_saved; }
 
+    // "&Cancel": asks first (nothing to lose on read-only data); true when
+    // the editor was closed.
+    bool cancel();
+    // Escape asks as Cancel does.
+    void reject() override { cancel(); }
+
     static QString summary(const QString &byDate, const QString &reference, const QString &title,
                            const QString &completed);
 
@@ -46,6 +52,7 @@ protected:
     virtual bool writeMore(Recordset &) { return true; }
     // Told when the row shown was deleted by another user meanwhile.
     virtual QString goneMessage() const = 0;
+    virtual QString cancelTitle() const;
     void markSaved() { m_saved = true; }
     Recordset &working() const { return m_working; }
 

@@ -151,27 +151,6 @@ bool ActionEditor::writeMore(Recordset &row)
     return row.setValue(fValue, value.isNull() ? 0.0 : value.toDouble());
 }
 
-bool ActionEditor::cancel()
-{
-    // Nothing could be changed on read-only data: nothing to lose.
-    if (!writable()) {
-        QDialog::reject();
-        return true;
-    }
-    const auto answer = session().messenger().show(
-        session().userText(QStringLiteral(" - Close Without Saving Changes")),
-        QStringLiteral("Aldmere Information Manager"), Messenger::Icon::Question, Messenger::Buttons::OkCancel);
-    if (answer == Messenger::Answer::Cancel)
-        return false;
-    QDialog::reject();
-    return true;
-}
-
-void ActionEditor::reject()
-{
-    cancel();
-}
-
 void ActionEditor::pickFor(const QString &field)
 {
     const FieldSpec *s = binder().spec(field);

@@ -29,8 +29,6 @@ public:
     bool updateButton();
     // The "&Update" menu item: saves without asking.
     bool save();
-    // "&Cancel": asks first; true when the editor was closed.
-    bool cancel();
 
     // The people-list and Status buttons.
     void pickFor(const QString &field);
@@ -41,8 +39,6 @@ public:
     QPushButton *updateButtonWidget() const { return m_update; }
     QPushButton *cancelButtonWidget() const { return m_cancel; }
 
-    // Escape goes through Cancel's question like the button does.
-    void reject() override;
 
     // Update on an action another user deleted meanwhile: nothing is written.
     static QString deletedMessage()
@@ -53,6 +49,7 @@ public:
 protected:
     bool writeMore(Recordset &row) override;
     QString goneMessage() const override { return deletedMessage(); }
+    QString cancelTitle() const override { return QStringLiteral("Aldmere Information Manager"); }
 
 private:
     QPushButton *m_update = nullptr;

@@ -100,27 +100,6 @@ bool TrainingEditor::ok()
     return true;
 }
 
-bool TrainingEditor::cancel()
-{
-    // Nothing could be changed on read-only data: nothing to lose.
-    if (!writable()) {
-        QDialog::reject();
-        return true;
-    }
-    const auto answer =
-        session().messenger().show(session().userText(QStringLiteral(" - Close Without Saving Changes")),
-                                   Messenger::mainTitle(), Messenger::Icon::Question, Messenger::Buttons::OkCancel);
-    if (answer == Messenger::Answer::Cancel)
-        return false;
-    QDialog::reject();
-    return true;
-}
-
-void TrainingEditor::reject()
-{
-    cancel();
-}
-
 void TrainingEditor::closeEvent(QCloseEvent *event)
 {
     event->accept();

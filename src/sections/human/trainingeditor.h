@@ -21,8 +21,6 @@ public:
 
     // "&Ok": checks the required boxes and saves; false keeps the editor open.
     bool ok();
-    // "&Cancel": asks first; true when the editor was closed.
-    bool cancel();
     void pick(const QString &field);
 
     DateBox *dateBox(const QString &field) const;
@@ -35,10 +33,8 @@ public:
         return QStringLiteral(" - This training course was deleted by another user - nothing was saved");
     }
 
-    // Escape asks as Cancel does; the window's close box leaves without asking.
-    void reject() override;
-
 protected:
+    // The window's close box leaves without asking.
     void closeEvent(QCloseEvent *event) override;
     QString goneMessage() const override { return deletedMessage(); }
 
