@@ -34,7 +34,8 @@ const QList<Placed> boxes{
 
 } // namespace
 
-FmeaView::FmeaView(Session &session, Database &riskDb, qint64 entryId, const QString &reference, QWidget *parent)
+FmeaView::FmeaView(Session &session, Database &riskDb, qint64 entryId, [[maybe_unused]] const QString &reference,
+                   QWidget *parent)
     : DetailView(session, {QStringLiteral("FMEA"), QStringLiteral("Action Tracking"), keyPrefix}, parent),
       m_actions(new ActionList(session))
 {
