@@ -6,6 +6,7 @@
 #include "layoutreportengine.h"
 #include "recordset.h"
 #include "reportcatalogue.h"
+#include "reportprogress.h"
 #include "reportrun.h"
 #include "selectionrow.h"
 
@@ -70,6 +71,11 @@ int ReportCommand::run(const Options &options, QString *error)
     request.outputFile = QDir().absoluteFilePath(options.pdfFile.isEmpty() ? options.csvFile : options.pdfFile);
     ExecDialogHost noDialogs; // file outputs open no window
     LayoutReportEngine engine(noDialogs);
+    engine.setProgress([&options](const QString &) -> std::unique_ptr<ReportProgress> {
+        if (!options.progress)
+            return nullptr;
+        return std::make_unique<StreamProgress>(stderr);
+    });
     return engine.run(request, error) ? 0 : failed;
 }
 

@@ -257,6 +257,20 @@ private slots:
         QVERIFY(run.lastError().isEmpty());
     }
 
+    // A run the user cancelled is no failure: no error message follows it.
+    void cancelledRunShowsNoError()
+    {
+        ReportsFixture f;
+        auto prtHead = f.open(DbFile::PrtHead);
+        RecordingReportEngine engine;
+        engine.cancelRuns();
+        ReportRun run(f.session, *prtHead, engine);
+        QCOMPARE(run.print(Section::Human, selection(QStringLiteral("Human General Listing"))),
+                 ReportRun::Outcome::Cancelled);
+        QCOMPARE(engine.requests().size(), 1);
+        QVERIFY(f.messages.shown().empty());
+    }
+
     void userReportFiles()
     {
         ReportsFixture f;
