@@ -32,19 +32,33 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 using namespace aldmere;
 
 namespace {
 
+// Processor time of the last timeMs(): the machine is shared, so the clock
+// time also counts other people's work; the ratios use processor time.
+double lastCpuMs = 0;
+
 double timeMs(const std::function<void()> &work)
 {
     QElapsedTimer t;
+    const std::clock_t c = std::clock();
     t.start();
     work();
+    lastCpuMs = double(std::clock() - c) * 1000.0 / CLOCKS_PER_SEC;
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+struct Timing {
+    double ms;
+    double cpuMs;
+};
+
+Timing timed(double ms) { return {ms, lastCpuMs}; }
 
 double peakMb()
 {
@@ -53,11 +67,16 @@ double peakMb()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-void line(const char *what, double ms, double selectMs, double targetRatio)
+void baseline(const char *what, Timing t)
 {
-    const double ratio = ms / selectMs;
-    std::printf("%-58s %9.1f ms   ratio %6.2f   target <= %4.1f   %s\n", what, ms, ratio, targetRatio,
-                ratio <= targetRatio ? "ok" : "SLOW");
+    std::printf("%-52s %9.1f ms (cpu %9.1f ms)\n", what, t.ms, t.cpuMs);
+}
+
+void line(const char *what, Timing t, Timing select, double targetRatio)
+{
+    const double ratio = t.cpuMs / std::max(select.cpuMs, 0.001);
+    std::printf("%-52s %9.1f ms (cpu %9.1f ms)   ratio %6.2f   target <= %4.1f   %s\n", what, t.ms, t.cpuMs, ratio,
+                targetRatio, ratio <= targetRatio ? "ok" : "SLOW");
 }
 
 // Entries first ... first + count - 1 of the Risk register with their
@@ -106,13 +125,13 @@ void fillRisk(const QString &dataDir, int first, int count)
 
 // The report's own SELECT, run plainly: every value read as text and written
 // to a file, as a command-line SQL shell would.
-double selectMs(const QString &dataDir, const QString &sql, const QString &out)
+Timing selectTime(const QString &dataDir, const QString &sql, const QString &out)
 {
     QString error;
     auto db = DataDirectory(dataDir).open(DbFile::Risk, Database::Mode::ReadOnly, &error);
     if (!db)
         qFatal("%s", qPrintable(error));
-    return timeMs([&] {
+    const double ms = timeMs([&] {
         QFile file(out);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(out));
@@ -136,6 +155,7 @@ double selectMs(const QString &dataDir, const QString &sql, const QString &out)
         }
         file.write(buffer);
     });
+    return timed(ms);
 }
 
 const QString listingSql = QStringLiteral(
@@ -175,23 +195,24 @@ int main(int argc, char *argv[])
         r.titleText = QStringLiteral("Risk Report");
         r.destination = to;
         r.outputFile = dir.filePath(out);
-        return timeMs([&] {
+        return timed(timeMs([&] {
             if (!engine.run(r, &error))
                 qFatal("%s", qPrintable(error));
-        });
+        }));
     };
 
-    std::printf("%d entries (one run each; ratio = ours / the plain SELECT written to a file)\n", entries);
-    const double listingSelect = selectMs(data, listingSql, dir.filePath(QStringLiteral("select.txt")));
-    std::printf("%-58s %9.1f ms\n", "Risk General Listing: its SELECT", listingSelect);
+    std::printf("%d entries (one run each; ratio = ours / the plain SELECT written to a file, in processor time)\n",
+                entries);
+    const Timing listingSelect = selectTime(data, listingSql, dir.filePath(QStringLiteral("select.txt")));
+    baseline("Risk General Listing: its SELECT", listingSelect);
     line("Risk General Listing to PDF", run(QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile,
                                              QStringLiteral("listing.pdf")),
          listingSelect, 10);
     line("Risk General Listing to CSV", run(QStringLiteral("Risk002.rpt"), ReportDestination::CsvFile,
                                              QStringLiteral("listing.csv")),
          listingSelect, 2);
-    const double actionsSelect = selectMs(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));
-    std::printf("%-58s %9.1f ms\n", "Risk Action Status Report: its SELECT", actionsSelect);
+    const Timing actionsSelect = selectTime(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));
+    baseline("Risk Action Status Report: its SELECT", actionsSelect);
     line("Risk Action Status Report to PDF",
          run(QStringLiteral("Risk003.rpt"), ReportDestination::PdfFile, QStringLiteral("actions.pdf")), actionsSelect,
          10);
@@ -201,12 +222,12 @@ int main(int argc, char *argv[])
 
     fillRisk(data, entries + 2, 10 * entries - entries);
     std::printf("%d entries\n", 10 * entries);
-    const double bigSelect = selectMs(data, listingSql, dir.filePath(QStringLiteral("select.txt")));
-    std::printf("%-58s %9.1f ms\n", "Risk General Listing: its SELECT", bigSelect);
-    std::printf("%-58s %9.1f MB\n", "peak memory before the large reports", peakMb());
+    const Timing bigSelect = selectTime(data, listingSql, dir.filePath(QStringLiteral("select.txt")));
+    baseline("Risk General Listing: its SELECT", bigSelect);
+    std::printf("%-52s %9.1f MB\n", "peak memory before the large reports", peakMb());
     line("Risk General Listing to PDF",
          run(QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, QStringLiteral("big.pdf")), bigSelect, 10);
-    std::printf("%-58s %9.1f MB   target <= 150\n", "peak memory after it", peakMb());
+    std::printf("%-52s %9.1f MB   target <= 150\n", "peak memory after it", peakMb());
 
     // The preview: from Print to its first page painted.
     {
@@ -229,16 +250,16 @@ int main(int argc, char *argv[])
         t.start();
         if (!previewEngine.run(r, &error))
             qFatal("%s", qPrintable(error));
-        std::printf("%-58s %9.1f ms   target <= 1000   %s\n", "Risk General Listing preview: first page shown",
+        std::printf("%-52s %9.1f ms   target <= 1000   %s\n", "Risk General Listing preview: first page shown",
                     firstPageMs, firstPageMs <= 1000 ? "ok" : "SLOW");
     }
 
-    const double bigActionsSelect = selectMs(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));
-    std::printf("%-58s %9.1f ms\n", "Risk Action Status Report: its SELECT", bigActionsSelect);
+    const Timing bigActionsSelect = selectTime(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));
+    baseline("Risk Action Status Report: its SELECT", bigActionsSelect);
     line("Risk Action Status Report to PDF",
          run(QStringLiteral("Risk003.rpt"), ReportDestination::PdfFile, QStringLiteral("bigactions.pdf")),
          bigActionsSelect, 10);
-    std::printf("%-58s %9.1f MB   target <= 200\n", "peak memory after it (the larger of the two)", peakMb());
+    std::printf("%-52s %9.1f MB   target <= 200\n", "peak memory after it (the larger of both)", peakMb());
 
     // The compiled selection formula against the same SELECT by hand.
     const QString formula = QStringLiteral(
@@ -253,7 +274,7 @@ int main(int argc, char *argv[])
         qFatal("%s", qPrintable(error));
     auto db = DataDirectory(data).open(DbFile::Risk, Database::Mode::ReadOnly, &error);
     int kept = 0;
-    const double compiled = timeMs([&] {
+    const Timing compiled = timed(timeMs([&] {
         ReportRecords records;
         if (!records.open(layout, *db, formula, QStringLiteral("+{Detail.Risk_Reference}"), &error))
             qFatal("%s", qPrintable(error));
@@ -261,7 +282,7 @@ int main(int argc, char *argv[])
         kept = 0;
         while (records.next(&row))
             ++kept;
-    });
+    }));
     const QString direct = QStringLiteral(
         "SELECT Detail.ID, Detail.Risk_Reference, Detail.Risk_Description, Detail.Type, Detail.Location_Area, "
         "Detail.Assessed_By, Detail.Assessed_Date, Detail.Assessed_Next FROM Detail "
@@ -270,7 +291,7 @@ int main(int argc, char *argv[])
         "Detail.Risk_Description LIKE '%yard 1%' AND Detail.Location_Area LIKE '%area%' AND "
         "Detail.Assessed_By LIKE '%assessor%' ORDER BY Detail.Risk_Reference");
     int directKept = 0;
-    const double plain = timeMs([&] {
+    const Timing plain = timed(timeMs([&] {
         QSqlQuery q(db->connection());
         q.setForwardOnly(true);
         q.exec(direct);
@@ -280,9 +301,9 @@ int main(int argc, char *argv[])
                 q.value(c).toString();
             ++directKept;
         }
-    });
-    std::printf("%-58s %9.1f ms\n", "Four In terms over the large register, the SELECT by hand", plain);
-    line("Four In terms over the large register, compiled", compiled, plain, 1.5);
+    }));
+    baseline("Four In terms, ten times the entries, SELECT by hand", plain);
+    line("Four In terms, ten times the entries, compiled", compiled, plain, 1.5);
     std::printf("records kept: %d (by hand %d)\n", kept, directKept);
     return 0;
 }

@@ -540,8 +540,12 @@ bool ReportPages::paint(QPagedPaintDevice &device, ReportProgress *progress, QSt
         *error = QStringLiteral("The report cannot be drawn on the chosen output");
         return false;
     }
-    // A printer whose margins are wider than the report's gets the page a little smaller.
-    const qreal scale = std::min(device.width() / m_size.width(), device.height() / m_size.height());
+    // A printer whose margins are wider than the report's gets the page a
+    // little smaller. A device at the layout's resolution is painted unscaled:
+    // a PDF then carries no transformation with every text.
+    qreal scale = std::min(device.width() / m_size.width(), device.height() / m_size.height());
+    if (std::abs(scale - 1) < 0.001)
+        scale = 1;
     bool ok = true;
     for (int page = 0; ok && page < pageCount(); ++page) {
         if (page > 0 && !device.newPage()) {
@@ -549,10 +553,13 @@ bool ReportPages::paint(QPagedPaintDevice &device, ReportProgress *progress, QSt
             ok = false;
             break;
         }
-        painter.save();
-        painter.scale(scale, scale);
+        if (scale != 1) {
+            painter.save();
+            painter.scale(scale, scale);
+        }
         ok = paintPage(painter, page, error);
-        painter.restore();
+        if (scale != 1)
+            painter.restore();
         if (ok && progress && !progress->painted(page + 1, pageCount())) {
             m_cancelled = true;
             *error = ReportProgress::cancelledText();
