@@ -58,7 +58,10 @@ struct Timing {
     double cpuMs;
 };
 
-Timing timed(double ms) { return {ms, lastCpuMs}; }
+Timing timed(double ms)
+{
+    return {ms, lastCpuMs};
+}
 
 double peakMb()
 {
@@ -205,12 +208,12 @@ int main(int argc, char *argv[])
                 entries);
     const Timing listingSelect = selectTime(data, listingSql, dir.filePath(QStringLiteral("select.txt")));
     baseline("Risk General Listing: its SELECT", listingSelect);
-    line("Risk General Listing to PDF", run(QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile,
-                                             QStringLiteral("listing.pdf")),
-         listingSelect, 10);
-    line("Risk General Listing to CSV", run(QStringLiteral("Risk002.rpt"), ReportDestination::CsvFile,
-                                             QStringLiteral("listing.csv")),
-         listingSelect, 2);
+    line("Risk General Listing to PDF",
+         run(QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, QStringLiteral("listing.pdf")), listingSelect,
+         10);
+    line("Risk General Listing to CSV",
+         run(QStringLiteral("Risk002.rpt"), ReportDestination::CsvFile, QStringLiteral("listing.csv")), listingSelect,
+         2);
     const Timing actionsSelect = selectTime(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));
     baseline("Risk Action Status Report: its SELECT", actionsSelect);
     line("Risk Action Status Report to PDF",
@@ -269,8 +272,8 @@ int main(int argc, char *argv[])
     QFile file(QDir(data).filePath(QStringLiteral("Risk002.rpt")));
     ReportLayout layout;
     const DatabaseDef *def = nullptr;
-    if (!file.open(QIODevice::ReadOnly) || !parseLayout(file.readAll(), &layout, &error)
-        || !resolveLayout(&layout, &def, &error))
+    if (!file.open(QIODevice::ReadOnly) || !parseLayout(file.readAll(), &layout, &error) ||
+        !resolveLayout(&layout, &def, &error))
         qFatal("%s", qPrintable(error));
     auto db = DataDirectory(data).open(DbFile::Risk, Database::Mode::ReadOnly, &error);
     int kept = 0;

@@ -315,10 +315,12 @@ bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
     case ReportDestination::Window:
         progress.reset(); // its window closes before the preview opens
         return preview(pages, report.data, request.titleText);
-    case ReportDestination::Printer: return print(*printer, pages, request.titleText, progress.get(), error);
+    case ReportDestination::Printer:
+        return print(*printer, pages, request.titleText, progress.get(), error);
     case ReportDestination::PdfFile:
         return writePdf(pages, request.titleText, request.outputFile, progress.get(), error);
-    case ReportDestination::CsvFile: break;
+    case ReportDestination::CsvFile:
+        break;
     }
     return false;
 }

@@ -54,8 +54,7 @@ private:
 
     bool writePdf(ReportPages &pages, const QString &title, const QString &path, ReportProgress *progress,
                   QString *error);
-    bool print(QPrinter &printer, ReportPages &pages, const QString &title, ReportProgress *progress,
-               QString *error);
+    bool print(QPrinter &printer, ReportPages &pages, const QString &title, ReportProgress *progress, QString *error);
     bool writeCsv(ReportRecords &records, const ReportData &data, const QString &path, ReportProgress *progress,
                   QString *error);
     bool preview(ReportPages &pages, const ReportData &data, const QString &title);

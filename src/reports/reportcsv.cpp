@@ -14,8 +14,8 @@ bool formulaLike(const QString &value)
     if (value.isEmpty())
         return false;
     const QChar first = value.front();
-    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-')
-        && first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') &&
+        first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
         return false;
     // A signed number is read as a number, not run.
     static const QRegularExpression number(QStringLiteral("^[+-](\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
@@ -49,7 +49,10 @@ bool ReportCsvWriter::open(const ReportData &captions, QString *error)
     return true;
 }
 
-void ReportCsvWriter::write(const ReportData::Row &row) { line(row.group, row.cells); }
+void ReportCsvWriter::write(const ReportData::Row &row)
+{
+    line(row.group, row.cells);
+}
 
 void ReportCsvWriter::line(const QStringList &first, const QStringList &rest)
 {
@@ -84,7 +87,8 @@ bool ReportCsvWriter::commit(QString *error)
 
 bool ReportCsvWriter::failed(QString *error)
 {
-    *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+    *error =
+        QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
     m_file.cancelWriting();
     return false;
 }

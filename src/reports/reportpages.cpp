@@ -27,7 +27,10 @@ constexpr int maxGroupLines = 4;
 constexpr int maxHeaderLines = 3;
 constexpr int progressEveryRecords = 256;
 
-int pixels(qreal points) { return qRound(points * ReportPages::unitsPerInch / 72); }
+int pixels(qreal points)
+{
+    return qRound(points * ReportPages::unitsPerInch / 72);
+}
 
 // Text is set without kerning and ligatures where its script needs no
 // shaping, which also makes a PDF's text copy out exactly as stored; sizes
@@ -81,9 +84,12 @@ qreal alignedX(qreal x, qreal width, qreal textWidth, Qt::Alignment align)
 Qt::Alignment alignment(LayoutColumn::Align a)
 {
     switch (a) {
-    case LayoutColumn::Align::Center: return Qt::AlignHCenter;
-    case LayoutColumn::Align::Right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case LayoutColumn::Align::Center:
+        return Qt::AlignHCenter;
+    case LayoutColumn::Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -131,10 +137,10 @@ public:
 private:
     bool failed(QString *error)
     {
-        *error = QStringLiteral("The report's records cannot be kept in the temporary file %1: %2")
-                     .arg(QDir::toNativeSeparators(m_file.fileName().isEmpty() ? m_file.fileTemplate()
-                                                                               : m_file.fileName()),
-                          m_file.errorString());
+        *error =
+            QStringLiteral("The report's records cannot be kept in the temporary file %1: %2")
+                .arg(QDir::toNativeSeparators(m_file.fileName().isEmpty() ? m_file.fileTemplate() : m_file.fileName()),
+                     m_file.errorString());
         return false;
     }
 
@@ -143,10 +149,7 @@ private:
     qint64 m_size = 0;
 };
 
-ReportPages::Face::Face(const QFont &f)
-    : font(f), metrics(f), pitch(metrics.lineSpacing()), ascent(metrics.ascent())
-{
-}
+ReportPages::Face::Face(const QFont &f) : font(f), metrics(f), pitch(metrics.lineSpacing()), ascent(metrics.ascent()) {}
 
 void ReportPages::wrap(const QString &text, const Face &face, qreal width, std::vector<TextLine> *lines)
 {
@@ -184,10 +187,9 @@ void ReportPages::wrap(const QString &text, const Face &face, qreal width, std::
 }
 
 ReportPages::ReportPages(const ReportLayout &layout, const ReportData &data, const QString &title)
-    : m_layout(layout), m_data(data), m_title(title), m_grouped(!layout.group.isEmpty()),
-      m_body(reportFont(8)), m_bold(reportFont(8, true)), m_title13(reportFont(13, true)),
-      m_title10(reportFont(10, true)), m_footer(reportFont(7)),
-      m_hPad(0.6 * unitsPerMm), m_vPad(0.35 * unitsPerMm)
+    : m_layout(layout), m_data(data), m_title(title), m_grouped(!layout.group.isEmpty()), m_body(reportFont(8)),
+      m_bold(reportFont(8, true)), m_title13(reportFont(13, true)), m_title10(reportFont(10, true)),
+      m_footer(reportFont(7)), m_hPad(0.6 * unitsPerMm), m_vPad(0.35 * unitsPerMm)
 {
     const QRectF paint = pageLayout().paintRect(QPageLayout::Millimeter);
     m_size = QSizeF(paint.width() * unitsPerMm, paint.height() * unitsPerMm);
@@ -259,15 +261,14 @@ void ReportPages::layOutHeader()
         qreal bottom = top;
         for (size_t j = i; j < std::min(i + 3, pairs.size()); ++j) {
             const qreal x = cell * qreal(j - i);
-            const QString caption =
-                m_bold.metrics.elidedText(pairs[j].caption, Qt::ElideRight, cell / 2 - m_hPad);
-            const qreal captionWidth = m_bold.metrics.horizontalAdvance(caption) + m_bold.metrics.horizontalAdvance(
-                                                                                         QLatin1Char(' '));
+            const QString caption = m_bold.metrics.elidedText(pairs[j].caption, Qt::ElideRight, cell / 2 - m_hPad);
+            const qreal captionWidth =
+                m_bold.metrics.horizontalAdvance(caption) + m_bold.metrics.horizontalAdvance(QLatin1Char(' '));
             m_header.push_back({QPointF(x, top + m_bold.ascent), caption, &m_bold});
-            bottom = std::max({bottom, top + m_bold.pitch,
-                               placeWrapped(pairs[j].value, m_body, x + captionWidth, top,
-                                            cell - captionWidth - 2 * m_hPad, maxHeaderLines, Qt::AlignLeft,
-                                            &m_header)});
+            bottom =
+                std::max({bottom, top + m_bold.pitch,
+                          placeWrapped(pairs[j].value, m_body, x + captionWidth, top, cell - captionWidth - 2 * m_hPad,
+                                       maxHeaderLines, Qt::AlignLeft, &m_header)});
         }
         y = bottom;
     }
@@ -281,8 +282,9 @@ void ReportPages::layOutColumns()
     // A date column is never narrower than a DD,Mon,YYYY date: the others give way.
     qreal dateWidth = 0;
     for (int month = 1; month <= 12; ++month)
-        dateWidth = std::max(dateWidth, m_body.metrics.horizontalAdvance(
-                                            QStringLiteral("00,%1,0000").arg(QLocale::c().monthName(month, QLocale::ShortFormat))));
+        dateWidth = std::max(
+            dateWidth, m_body.metrics.horizontalAdvance(
+                           QStringLiteral("00,%1,0000").arg(QLocale::c().monthName(month, QLocale::ShortFormat))));
     dateWidth += 2 * m_hPad + 1;
     std::vector<bool> fixed(columns, false);
     m_columnWidth.assign(columns, 0);
@@ -324,15 +326,18 @@ void ReportPages::layOutColumns()
         QString caption = column.caption;
         normalise(caption);
         bottom = std::max(bottom, placeWrapped(caption, m_bold, m_columnX[c] + m_hPad, m_headingsTop + m_vPad,
-                                               m_columnWidth[c] - 2 * m_hPad, maxHeadingLines,
-                                               alignment(column.align), &m_headings));
+                                               m_columnWidth[c] - 2 * m_hPad, maxHeadingLines, alignment(column.align),
+                                               &m_headings));
     }
     m_headingBand = QRectF(0, m_headingsTop, width, bottom + m_vPad - m_headingsTop);
     m_bodyTop = m_headingBand.bottom() + m_vPad;
     m_bodyBottom = m_size.height() - m_footer.pitch - 2 * unitsPerMm;
 }
 
-qreal ReportPages::rowHeight(int lines) const { return 2 * m_vPad + lines * m_body.pitch; }
+qreal ReportPages::rowHeight(int lines) const
+{
+    return 2 * m_vPad + lines * m_body.pitch;
+}
 
 int ReportPages::measureRow(const ReportData::Row &row)
 {

@@ -8,21 +8,30 @@ namespace aldmere {
 
 namespace {
 
-QString number(int n) { return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(n); }
+QString number(int n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(n);
+}
 
 // A shown window is kept answering at this pace, not after every page.
 constexpr int windowUpdateMs = 50;
 
 } // namespace
 
-QString ReportProgress::layingOutText(int pages) { return QStringLiteral("Laying out page %1").arg(number(pages)); }
+QString ReportProgress::layingOutText(int pages)
+{
+    return QStringLiteral("Laying out page %1").arg(number(pages));
+}
 
 QString ReportProgress::paintedText(int page, int pages)
 {
     return QStringLiteral("Page %1 of %2").arg(number(page), number(pages));
 }
 
-QString ReportProgress::writtenText(int records) { return QStringLiteral("%1 records written").arg(number(records)); }
+QString ReportProgress::writtenText(int records)
+{
+    return QStringLiteral("%1 records written").arg(number(records));
+}
 
 WindowProgress::WindowProgress(QWidget *parent, const QString &title, int delayMs)
     : m_parent(parent), m_title(title), m_delayMs(delayMs)
@@ -32,11 +41,20 @@ WindowProgress::WindowProgress(QWidget *parent, const QString &title, int delayM
 
 WindowProgress::~WindowProgress() = default;
 
-bool WindowProgress::layingOut(int pages) { return report(layingOutText(pages), 0, 0); }
+bool WindowProgress::layingOut(int pages)
+{
+    return report(layingOutText(pages), 0, 0);
+}
 
-bool WindowProgress::painted(int page, int pages) { return report(paintedText(page, pages), page, pages); }
+bool WindowProgress::painted(int page, int pages)
+{
+    return report(paintedText(page, pages), page, pages);
+}
 
-bool WindowProgress::written(int records) { return report(writtenText(records), 0, 0); }
+bool WindowProgress::written(int records)
+{
+    return report(writtenText(records), 0, 0);
+}
 
 bool WindowProgress::report(const QString &text, int value, int maximum)
 {

@@ -908,6 +908,22 @@ private slots:
         QVERIFY(text.contains(caption.left(7)));
     }
 
+    void noRecordsSaysSo()
+    {
+        ReportsFixture f;
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("none.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk003.rpt"), ReportDestination::PdfFile, pdf,
+                                    QStringLiteral("lowercase('no such text') In lowercase({Detail.Risk_Description})")),
+                            &error),
+                 qPrintable(error));
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf).simplified();
+        QVERIFY2(text.contains(QStringLiteral("No records meet the selection.")) && text.contains(QStringLiteral("Page 1 of 1")),
+                 qPrintable(text));
+    }
+
     void csvValues_data()
     {
         QTest::addColumn<QString>("value");
