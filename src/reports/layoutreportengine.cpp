@@ -3,6 +3,7 @@
 #include "datadirectory.h"
 #include "dialoghost.h"
 #include "reportcsv.h"
+#include "reportoutput.h"
 #include "reportpages.h"
 #include "reportpreview.h"
 #include "reportprogress.h"
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QToolBar>
 
@@ -221,11 +223,14 @@ bool LayoutReportEngine::writeCsv(ReportRecords &records, const ReportData &data
 }
 
 QString LayoutReportEngine::askSavePath(QWidget *parent, const QString &caption, const QString &filter,
-                                        const QString &suffix)
+                                        const QString &suggested)
 {
-    QFileDialog dialog(parent, caption, QString(), filter);
+    const QString suffix = QLatin1Char('.') + QFileInfo(suggested).suffix();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(suggested), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggested);
     if (m_dialogs.exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().first();
@@ -234,18 +239,37 @@ QString LayoutReportEngine::askSavePath(QWidget *parent, const QString &caption,
     return path;
 }
 
-bool LayoutReportEngine::preview(ReportPages &pages, const ReportData &data, const QString &title)
+void LayoutReportEngine::tell(QWidget *parent, const QString &title, const QString &text, bool problem)
 {
+    QMessageBox box(problem ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    m_dialogs.exec(box);
+}
+
+bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &pages, const ReportData &data)
+{
+    const QString &title = request.titleText;
+    // The layout lies in the data directory, whose files a save never replaces.
+    const QString dataDirectory = QFileInfo(request.reportFile).absolutePath();
     ReportPreview dialog(pages, title);
     auto saveAs = [&](const QString &caption, const QString &filter, const QString &suffix, auto write) {
-        const QString path = askSavePath(&dialog, caption, filter, suffix);
+        const QString path =
+            askSavePath(&dialog, caption, filter, suggestedReportFileName(title, QDate::currentDate(), suffix));
         if (path.isEmpty())
             return;
         QString why;
+        if (!checkReportOutput(path, dataDirectory, m_programDirectory, &why)) {
+            tell(&dialog, title, why, true);
+            return;
+        }
         std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(title) : nullptr;
         m_cancelled = false;
-        if (!write(path, progress.get(), &why) && !m_cancelled)
-            QMessageBox::warning(&dialog, title, why);
+        const bool written = write(path, progress.get(), &why);
+        progress.reset();
+        if (written)
+            tell(&dialog, title, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)),
+                 false);
+        else if (!m_cancelled)
+            tell(&dialog, title, why, true);
         m_cancelled = false;
     };
     QObject::connect(dialog.printAction(), &QAction::triggered, &dialog, [&] {
@@ -254,7 +278,7 @@ bool LayoutReportEngine::preview(ReportPages &pages, const ReportData &data, con
         std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(title) : nullptr;
         m_cancelled = false;
         if ((!printer || !print(*printer, pages, title, progress.get(), &why)) && !m_cancelled)
-            QMessageBox::warning(&dialog, title, why);
+            tell(&dialog, title, why, true);
         m_cancelled = false;
     });
     QToolBar *bar = dialog.toolBar();
@@ -314,7 +338,7 @@ bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
     switch (request.destination) {
     case ReportDestination::Window:
         progress.reset(); // its window closes before the preview opens
-        return preview(pages, report.data, request.titleText);
+        return preview(request, pages, report.data);
     case ReportDestination::Printer:
         return print(*printer, pages, request.titleText, progress.get(), error);
     case ReportDestination::PdfFile:

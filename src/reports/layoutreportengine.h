@@ -41,6 +41,9 @@ public:
     bool run(const ReportRequest &request, QString *error) override;
     bool cancelled() const override { return m_cancelled; }
 
+    // The program directory, whose configuration files a save never replaces.
+    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+
     // The system's default printer, used without a dialog.
     static std::unique_ptr<QPrinter> defaultPrinter(QString *error);
 
@@ -57,12 +60,14 @@ private:
     bool print(QPrinter &printer, ReportPages &pages, const QString &title, ReportProgress *progress, QString *error);
     bool writeCsv(ReportRecords &records, const ReportData &data, const QString &path, ReportProgress *progress,
                   QString *error);
-    bool preview(ReportPages &pages, const ReportData &data, const QString &title);
-    QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix);
+    bool preview(const ReportRequest &request, ReportPages &pages, const ReportData &data);
+    QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suggested);
+    void tell(QWidget *parent, const QString &title, const QString &text, bool problem);
 
     DialogHost &m_dialogs;
     PrinterSource m_printers;
     ProgressSource m_progress;
+    QString m_programDirectory;
     bool m_cancelled = false;
 };
 

@@ -49,6 +49,7 @@ public:
     QString error() const { return m_error; }
 
 private:
+    Database *m_db = nullptr;
     std::unique_ptr<QSqlQuery> m_query;
     int m_groups = 0;
     int m_cells = 0;
