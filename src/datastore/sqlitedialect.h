@@ -14,6 +14,7 @@ public:
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
     SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
+    bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QString plainError(const QSqlError &error, const QString &fileName) const override;
