@@ -49,6 +49,10 @@ QCommandLineOption csvOption()
     return {QStringLiteral("csv"), QStringLiteral("Write the records of --report to <file> as CSV."),
             QStringLiteral("file")};
 }
+QCommandLineOption progressOption()
+{
+    return {QStringLiteral("progress"), QStringLiteral("With --report: write the pages done to standard error.")};
+}
 QCommandLineOption dataDirOption()
 {
     return {QStringLiteral("data-dir"),
@@ -67,6 +71,7 @@ void describe(QCommandLineParser &parser)
     parser.addOption(pdfOption());
     parser.addOption(csvOption());
     parser.addOption(dataDirOption());
+    parser.addOption(progressOption());
 }
 
 QString programDirectory(const QCommandLineParser &parser)
@@ -98,6 +103,7 @@ int runReport(int argc, char *argv[])
     options.csvFile = parser.value(csvOption());
     options.dataDirectory = parser.value(dataDirOption());
     options.programDirectory = programDirectory(parser);
+    options.progress = parser.isSet(progressOption());
     QString error;
     const int status = aldmere::ReportCommand::run(options, &error);
     if (status != 0)

@@ -1,6 +1,7 @@
 // What the program refuses on its command line before anything is made.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,8 @@ class CommandLineTest : public QObject
 private slots:
     void createDataDirNeedsAName_data();
     void createDataDirNeedsAName();
+    void reportProgress_data();
+    void reportProgress();
 };
 
 void CommandLineTest::createDataDirNeedsAName_data()
@@ -35,6 +38,41 @@ void CommandLineTest::createDataDirNeedsAName()
              "no reason given");
     // The current directory is left as it was.
     QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void CommandLineTest::reportProgress_data()
+{
+    QTest::addColumn<bool>("progress");
+    QTest::addRow("quiet") << false;
+    QTest::addRow("--progress") << true;
+}
+
+// A report run without a window says nothing on success; with --progress it
+// writes the pages done to standard error.
+void CommandLineTest::reportProgress()
+{
+    QFETCH(bool, progress);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QProcess create;
+    create.start(ALDMERE_PROGRAM, {QStringLiteral("--create-data-dir"), data});
+    QVERIFY(create.waitForFinished(30000) && create.exitCode() == 0);
+    QStringList arguments{QStringLiteral("--report"), QStringLiteral("Human"), QStringLiteral("--selection"),
+                          QStringLiteral("1"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("out.pdf")),
+                          QStringLiteral("--data-dir"), data};
+    if (progress)
+        arguments << QStringLiteral("--progress");
+    QProcess aldmere;
+    aldmere.start(ALDMERE_PROGRAM, arguments);
+    QVERIFY(aldmere.waitForFinished(60000));
+    const QByteArray errors = aldmere.readAllStandardError();
+    QVERIFY2(aldmere.exitCode() == 0, errors.constData());
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    QCOMPARE(aldmere.readAllStandardOutput(), QByteArray());
+    if (progress)
+        QVERIFY2(errors.endsWith("Page 1 of 1\n"), errors.constData());
+    else
+        QCOMPARE(errors, QByteArray());
 }
 
 QObject *newCommandLineTest() { return new CommandLineTest; }
