@@ -451,7 +451,7 @@ void TestObjects::copyOfAStrangeNameIsReadOnly()
     }));
     QCOMPARE(QFileInfo(copy).fileName(), "a_b.txt");
     QCOMPARE(readFile(copy), QByteArray("text\n"));
-    QVERIFY(!QFileInfo(copy).isWritable());
+    QVERIFY(!(QFileInfo(copy).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
     QCOMPARE(f.messages.texts(), QStringList());
 }
 
@@ -484,6 +484,8 @@ void TestObjects::longStoredNameIsElided()
         QVERIFY(shown.endsWith(".pdf"));
         QVERIFY(shown.contains(QChar(0x2026)));
         QVERIFY(v.nameLabel()->fontMetrics().horizontalAdvance(shown) <= v.nameLabel()->width());
+        if (!qEnvironmentVariableIsEmpty("ALDMERE_SHOTS"))
+            v.grab().save(QDir(qEnvironmentVariable("ALDMERE_SHOTS")).filePath("OLEForm-long-name.png"));
         v.hide();
     }));
 }

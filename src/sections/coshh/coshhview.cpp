@@ -191,7 +191,15 @@ QLabel *captionBeside(const QString &field)
     static const QHash<QString, QString> captions{{QStringLiteral("Air_UN_Number"), QStringLiteral("by air")},
                                                   {QStringLiteral("Sea_UN_Number"), QStringLiteral("by sea")}};
     const QString caption = captions.value(field);
-    return caption.isEmpty() ? nullptr : new QLabel(caption);
+    if (caption.isEmpty())
+        return nullptr;
+    auto *label = new QLabel(caption);
+    // One width for all, so that the boxes end alike.
+    int widest = 0;
+    for (const QString &each : captions)
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(each));
+    label->setMinimumWidth(widest);
+    return label;
 }
 
 FormPage *addColumn(DetailView &view, QHBoxLayout *columns, const Column &boxes, int pairs = 1)
