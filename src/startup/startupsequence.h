@@ -36,6 +36,10 @@ public:
         m_makesStarterData = makesStarterData;
     }
 
+    // A data directory given on the command line, used instead of the one
+    // aldmere.dat names (empty: that one).
+    void setDataDirectory(const QString &directory) { m_dataDirectory = directory; }
+
     Outcome run();
 
     // The steps of run(), each true when start-up may go on.
@@ -55,6 +59,7 @@ private:
     QString m_programName = QStringLiteral("Aldmere");
     QString m_splashPicture = SplashView::pictureFileName();
     bool m_makesStarterData = true;
+    QString m_dataDirectory;
 };
 
 } // namespace aldmere
