@@ -13,6 +13,22 @@
 
 namespace aldmere {
 
+bool ReportCommand::dataDirectoryFor(const QString &given, const QString &programDirectory, QString *dataDirectory,
+                                     QString *error)
+{
+    QString dir = given;
+    if (dir.isEmpty()) {
+        const ConfigFiles::InitSettings init = ConfigFiles(programDirectory).readInit();
+        if (!init.ok()) {
+            *error = init.error;
+            return false;
+        }
+        dir = init.dataDirectory;
+    }
+    *dataDirectory = QDir(dir).absolutePath();
+    return true;
+}
+
 int ReportCommand::run(const Options &options, QString *error)
 {
     constexpr int failed = 1;
@@ -31,16 +47,9 @@ int ReportCommand::run(const Options &options, QString *error)
         *error = QStringLiteral("Name one output: --pdf FILE or --csv FILE");
         return failed;
     }
-    QString dataDirectory = options.dataDirectory;
-    if (dataDirectory.isEmpty()) {
-        const ConfigFiles::InitSettings init = ConfigFiles(options.programDirectory).readInit();
-        if (!init.ok()) {
-            *error = init.error;
-            return failed;
-        }
-        dataDirectory = init.dataDirectory;
-    }
-    dataDirectory = QDir(dataDirectory).absolutePath();
+    QString dataDirectory;
+    if (!dataDirectoryFor(options.dataDirectory, options.programDirectory, &dataDirectory, error))
+        return failed;
 
     auto prtHead = DataDirectory(dataDirectory).open(DbFile::PrtHead, Database::Mode::ReadWrite, error);
     if (!prtHead)
