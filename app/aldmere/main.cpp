@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "listcommands.h"
 #include "menushortcuts.h"
 #include "messenger.h"
 #include "reportcommand.h"
@@ -41,19 +42,39 @@ QCommandLineOption selectionOption()
 }
 QCommandLineOption pdfOption()
 {
-    return {QStringLiteral("pdf"), QStringLiteral("Write the report of --report to <file> as PDF."),
+    return {QStringLiteral("pdf"), QStringLiteral("Write the report of --report, --due or --history to <file> as PDF."),
             QStringLiteral("file")};
 }
 QCommandLineOption csvOption()
 {
-    return {QStringLiteral("csv"), QStringLiteral("Write the records of --report to <file> as CSV."),
+    return {QStringLiteral("csv"),
+            QStringLiteral("Write the records of --report, --due or --history to <file> as CSV."),
             QStringLiteral("file")};
 }
 QCommandLineOption dataDirOption()
 {
     return {QStringLiteral("data-dir"),
-            QStringLiteral("With --report: read the data directory <dir> instead of the one aldmere.dat names."),
+            QStringLiteral("Read the data directory <dir> instead of the one aldmere.dat names."),
             QStringLiteral("dir")};
+}
+QCommandLineOption dueOption()
+{
+    return {QStringLiteral("due"), QStringLiteral("Write what is overdue or due soon, without a window.")};
+}
+QCommandLineOption daysOption()
+{
+    return {QStringLiteral("days"), QStringLiteral("With --due: the days ahead instead of the data set's setting."),
+            QStringLiteral("n")};
+}
+QCommandLineOption historyOption()
+{
+    return {QStringLiteral("history"),
+            QStringLiteral("Write the history of the entry REFERENCE of <section>, without a window."),
+            QStringLiteral("section")};
+}
+QCommandLineOption verifyHistoryOption()
+{
+    return {QStringLiteral("verify-history"), QStringLiteral("Check that no history line was changed by hand.")};
 }
 
 void describe(QCommandLineParser &parser)
@@ -67,6 +88,12 @@ void describe(QCommandLineParser &parser)
     parser.addOption(pdfOption());
     parser.addOption(csvOption());
     parser.addOption(dataDirOption());
+    parser.addOption(dueOption());
+    parser.addOption(daysOption());
+    parser.addOption(historyOption());
+    parser.addOption(verifyHistoryOption());
+    parser.addPositionalArgument(QStringLiteral("reference"), QStringLiteral("With --history: the entry's reference."),
+                                 QStringLiteral("[REFERENCE]"));
 }
 
 QString programDirectory(const QCommandLineParser &parser)
@@ -105,6 +132,39 @@ int runReport(int argc, char *argv[])
     return status;
 }
 
+// The due list and the history, for a daily mail from cron: no display either.
+int runListCommand(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(errorsOnly);
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);
+    aldmere::ListCommands::Options options;
+    options.pdfFile = parser.value(pdfOption());
+    options.csvFile = parser.value(csvOption());
+    options.dataDirectory = parser.value(dataDirOption());
+    options.programDirectory = programDirectory(parser);
+    QString error;
+    int status = 1;
+    if (parser.isSet(verifyHistoryOption())) {
+        QString report;
+        status = aldmere::ListCommands::verifyHistory(options, &report, &error);
+        if (status == 0)
+            QTextStream(stdout) << report << Qt::endl;
+    } else if (parser.isSet(historyOption())) {
+        const QStringList rest = parser.positionalArguments();
+        status = aldmere::ListCommands::history(options, parser.value(historyOption()),
+                                                rest.size() == 1 ? rest.first() : QString(), &error);
+    } else {
+        status = aldmere::ListCommands::due(options, parser.value(daysOption()), QDate::currentDate(), &error);
+    }
+    if (status != 0)
+        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
+    return status;
+}
+
 // Making a data set needs no display.
 int createDataDirectory(int argc, char *argv[])
 {
@@ -137,6 +197,9 @@ int main(int argc, char *argv[])
             return createDataDirectory(argc, argv);
         if (arg == QLatin1String("--report") || arg.startsWith(QLatin1String("--report=")))
             return runReport(argc, argv);
+        if (arg == QLatin1String("--due") || arg == QLatin1String("--verify-history") || arg == QLatin1String("--history")
+            || arg.startsWith(QLatin1String("--history=")))
+            return runListCommand(argc, argv);
     }
 
     QApplication app(argc, argv);
