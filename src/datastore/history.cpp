@@ -103,10 +103,12 @@ QString userName()
 {
     if (!storedUserName().isEmpty())
         return storedUserName();
-    QString account = qEnvironmentVariable("USER");
-    if (account.isEmpty())
-        account = qEnvironmentVariable("USERNAME");
-    return account;
+    for (const char *name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString account = qEnvironmentVariable(name);
+        if (!account.isEmpty())
+            return account;
+    }
+    return {};
 }
 
 QVariant recordedValue(const FieldDef &field, const QVariant &value)
