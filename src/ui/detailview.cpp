@@ -37,8 +37,9 @@ DetailView::DetailView(Session &session, const Frame &frame, QWidget *parent)
     history->setObjectName(QStringLiteral("actionHistory"));
     connect(history, &QAction::triggered, this,
             [this] { HistoryView::run(m_session, m_db, m_entryId, windowTitle(), this); });
-    // Editors of a list row have no entry of their own to show.
-    connect(m_file, &QMenu::aboutToShow, this, [this, history] { history->setEnabled(m_db && m_entryId >= 0); });
+    // Only views of an entry have a history to show; editors of a list row and
+    // the report view do not offer it.
+    connect(m_file, &QMenu::aboutToShow, this, [this, history] { history->setVisible(m_db && m_entryId >= 0); });
     if (frame.closeItem) {
         m_close = addFileItem(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_E));
         m_close->setObjectName(QStringLiteral("actionClose"));

@@ -256,7 +256,7 @@ void DueTest::detailViewsOfferTheirEntrysHistory()
         auto &view = static_cast<DetailView &>(d);
         QAction *item = view.findChild<QAction *>("actionHistory");
         emit view.fileMenu()->aboutToShow();
-        historyEnabled = item && item->isEnabled();
+        historyEnabled = item && item->isVisible();
         if (item) {
             f.dialogs.then([&lines](QDialog &h) {
                 lines = static_cast<HistoryView &>(h).visibleRowCount();
