@@ -5,6 +5,7 @@
 #include "reportcatalogue.h"
 #include "reportcommand.h"
 #include "reportcsv.h"
+#include "reportoutput.h"
 
 #include <QDir>
 #include <QLocale>
@@ -34,11 +35,14 @@ bool oneOutput(const ListCommands::Options &options, QString *error)
     return true;
 }
 
-bool writeOutput(const PlainList &list, const ListCommands::Options &options, QString *error)
+// As for reports: never over a file the program reads.
+bool writeOutput(const PlainList &list, const ListCommands::Options &options, const QString &dataDirectory,
+                 QString *error)
 {
-    if (!options.csvFile.isEmpty())
-        return writePlainListCsv(list, QDir().absoluteFilePath(options.csvFile), error);
-    return writePlainListPdf(list, QDir().absoluteFilePath(options.pdfFile), error);
+    const QString path = QDir().absoluteFilePath(options.csvFile.isEmpty() ? options.pdfFile : options.csvFile);
+    if (!checkReportOutput(path, dataDirectory, options.programDirectory, error))
+        return false;
+    return options.csvFile.isEmpty() ? writePlainListPdf(list, path, error) : writePlainListCsv(list, path, error);
 }
 
 LayoutColumn column(const QString &caption, int width)
@@ -113,7 +117,7 @@ int ListCommands::due(const Options &options, const QString &days, const QDate &
     const auto items = readDueItems(DataDirectory(dataDirectory), today, horizon, error);
     if (!items)
         return failed;
-    return writeOutput(PlainList::due(*items, horizon), options, error) ? 0 : failed;
+    return writeOutput(PlainList::due(*items, horizon), options, dataDirectory, error) ? 0 : failed;
 }
 
 bool ListCommands::entryHistory(const QString &dataDirectory, Section section, const QString &reference,
@@ -156,7 +160,7 @@ int ListCommands::history(const Options &options, const QString &section, const 
     if (!entryHistory(dataDirectory, s, reference, &lines, error))
         return failed;
     const QString title = QStringLiteral("History of %1 entry %2").arg(sectionInfo(s).name, reference);
-    return writeOutput(PlainList::history(lines, title), options, error) ? 0 : failed;
+    return writeOutput(PlainList::history(lines, title), options, dataDirectory, error) ? 0 : failed;
 }
 
 int ListCommands::verifyHistory(const Options &options, QString *report, QString *error)

@@ -8,6 +8,7 @@ QObject *newReportRunTest();
 QObject *newFormulaTest();
 QObject *newLayoutTest();
 QObject *newReportEngineTest();
+QObject *newReportOutputTest();
 QObject *newListCommandsTest();
 
 int main(int argc, char *argv[])
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newFormulaTest());
     tests.emplace_back(newLayoutTest());
     tests.emplace_back(newReportEngineTest());
+    tests.emplace_back(newReportOutputTest());
     tests.emplace_back(newListCommandsTest());
     int failed = 0;
     for (const auto &t : tests)
