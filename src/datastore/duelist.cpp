@@ -57,6 +57,17 @@ QList<DueSource> sources()
     };
 }
 
+// YYYY,MM,DD by hand: a parse by format string costs more than the query.
+QDate sortableDate(const QString &text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char(',') || text[7] != QLatin1Char(','))
+        return {};
+    bool y = false, m = false, d = false;
+    const QDate date(QStringView(text).left(4).toInt(&y), QStringView(text).mid(5, 2).toInt(&m),
+                     QStringView(text).mid(8, 2).toInt(&d));
+    return y && m && d ? date : QDate();
+}
+
 QString kindWord(DueItem::Kind kind)
 {
     switch (kind) {
@@ -114,7 +125,7 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
             return std::nullopt;
         }
         while (q.next()) {
-            const QDate date = QDate::fromString(q.value(6).toString(), sortableFormat);
+            const QDate date = sortableDate(q.value(6).toString());
             if (!date.isValid())
                 continue; // not a date the views write; nothing to judge by
             DueItem item;
