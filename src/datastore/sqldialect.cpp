@@ -82,6 +82,11 @@ std::optional<qint64> SqlDialect::lastCounterIssued(const QSqlDatabase &, const 
     return std::nullopt;
 }
 
+bool SqlDialect::setStopCheck(QSqlDatabase &, const std::function<bool()> *) const
+{
+    return false;
+}
+
 QString SqlDialect::plainError(const QSqlError &error, const QString &fileName) const
 {
     // The engine's own words, without the driver's ("Unable to fetch row").
