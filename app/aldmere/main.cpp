@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "listcommands.h"
 #include "mainwindow.h"
 #include "menushortcuts.h"
 #include "messenger.h"
@@ -8,6 +9,7 @@
 #include "startupsequence.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QTextStream>
 
@@ -44,6 +46,34 @@ int runReport(int argc, char *argv[], const aldmere::CommandLine &line)
     options.progress = line.progress;
     QString error;
     const int status = aldmere::ReportCommand::run(options, &error);
+    if (status != 0)
+        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
+    return status;
+}
+
+// The due list and the history, for a daily mail from cron: no display either.
+int runListCommand(int argc, char *argv[], const aldmere::CommandLine &line)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(errorsOnly);
+    QApplication app(argc, argv);
+    aldmere::ListCommands::Options options;
+    options.pdfFile = line.pdfFile;
+    options.csvFile = line.csvFile;
+    options.dataDirectory = line.dataDirectory;
+    options.programDirectory = programDirectory(line);
+    QString error;
+    int status = 1;
+    if (line.mode == aldmere::CommandLine::Mode::VerifyHistory) {
+        QString report;
+        status = aldmere::ListCommands::verifyHistory(options, &report, &error);
+        if (status == 0)
+            QTextStream(stdout) << report << Qt::endl;
+    } else if (line.mode == aldmere::CommandLine::Mode::History) {
+        status = aldmere::ListCommands::history(options, line.historySection, line.historyReference, &error);
+    } else {
+        status = aldmere::ListCommands::due(options, line.days, QDate::currentDate(), &error);
+    }
     if (status != 0)
         QTextStream(stderr) << "aldmere: " << error << Qt::endl;
     return status;
@@ -88,6 +118,10 @@ int main(int argc, char *argv[])
         return createDataDirectory(argc, argv, line);
     case aldmere::CommandLine::Mode::Report:
         return runReport(argc, argv, line);
+    case aldmere::CommandLine::Mode::Due:
+    case aldmere::CommandLine::Mode::History:
+    case aldmere::CommandLine::Mode::VerifyHistory:
+        return runListCommand(argc, argv, line);
     case aldmere::CommandLine::Mode::Window:
         break;
     }

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "history.h"
 #include "recordset.h"
 #include "schema.h"
 #include "sqlitedialect.h"
@@ -21,6 +22,31 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("aldmere-db-%1").arg(++counter);
+}
+
+// A file of an earlier version gets the history and the indexes added since,
+// at the first start that can write.
+bool upgradeOlderFile(Database &db, QString *error)
+{
+    if (history::hasTable(db))
+        return true;
+    TransactionGuard transaction(db);
+    bool ok = transaction.isActive();
+    for (const TableDef &t : db.definition().tables) {
+        for (const QString &field : schema::indexedFields(db.definition(), t))
+            ok = ok && db.exec(db.dialect().createIndexStatement(t.name, field));
+    }
+    if (!ok) {
+        *error = db.lastError();
+        return false;
+    }
+    if (!history::ensureTable(db, error))
+        return false;
+    if (!transaction.commit()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
 }
 
 bool bindAndExec(QSqlQuery &q, const QString &sql, const QVariantList &params)
@@ -108,6 +134,13 @@ bool Database::open(const QString &path, Mode mode)
         }
     }
     m_path = path;
+    if (mode == Mode::ReadWrite) {
+        QString why;
+        if (!upgradeOlderFile(*this, &why)) {
+            close();
+            return fail(why);
+        }
+    }
     return true;
 }
 
@@ -132,9 +165,11 @@ bool Database::create(const QString &path)
         for (const QString &field : schema::indexedFields(m_def, t))
             ok = ok && exec(m_dialect->createIndexStatement(t.name, field));
     }
+    QString historyError;
+    ok = ok && history::ensureTable(*this, &historyError);
     ok = ok && commit();
     if (!ok) {
-        const QString why = m_error;
+        const QString why = historyError.isEmpty() ? m_error : historyError;
         close();
         QFile::remove(path); // only ever a file this call made
         return fail(QStringLiteral("Cannot create database file %1: %2").arg(QDir::toNativeSeparators(path), why));
@@ -280,6 +315,27 @@ bool Database::rollback()
     for (Recordset *rs : m_recordsets)
         rs->transactionRolledBack(m_depth);
     return ok;
+}
+
+bool Database::beginWrite() { return beginTransaction(); }
+
+bool Database::endWrite(bool keep)
+{
+    if (m_depth == 0)
+        return fail(QStringLiteral("No transaction to commit"));
+    if (keep && execQuietly(m_dialect->releaseSavepoint(m_depth))) {
+        --m_depth;
+        for (Recordset *rs : m_recordsets)
+            rs->transactionCommitted(m_depth);
+        return true;
+    }
+    // Undone without telling the record sets: the writer keeps its edit for a retry.
+    const QString why = m_error;
+    execQuietly(m_dialect->rollbackToSavepoint(m_depth));
+    execQuietly(m_dialect->releaseSavepoint(m_depth));
+    --m_depth;
+    m_error = why;
+    return false;
 }
 
 bool Database::setBusyTimeout(int ms) { return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)); }

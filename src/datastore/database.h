@@ -62,6 +62,11 @@ public:
     bool rollback();
     int transactionDepth() const { return m_depth; }
 
+    // A record set's write and its history lines, as one: a savepoint whose
+    // rollback leaves the record sets' own state to the writer.
+    bool beginWrite();
+    bool endWrite(bool keep);
+
     // How long a write waits for another user's lock before it fails.
     bool setBusyTimeout(int ms);
 

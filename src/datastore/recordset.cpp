@@ -1,6 +1,7 @@
 #include "recordset.h"
 
 #include "database.h"
+#include "history.h"
 #include "sqldialect.h"
 
 #include <QSqlError>
@@ -8,6 +9,43 @@
 #include <algorithm>
 
 namespace aldmere {
+
+namespace {
+
+QString idField() { return QStringLiteral("ID"); }
+
+history::Line historyLine(const TableDef &table, qint64 key, const QVariant &entryId, const QString &change,
+                          const QString &field, const QVariant &oldValue, const QVariant &newValue)
+{
+    history::Line l;
+    l.table = table.name;
+    l.rowKey = key;
+    l.entryId = entryId;
+    l.change = change;
+    l.field = field;
+    if (const FieldDef *f = table.field(field)) {
+        l.oldValue = history::recordedValue(*f, oldValue);
+        l.newValue = history::recordedValue(*f, newValue);
+    }
+    return l;
+}
+
+// Every write of a record set ends here: its history lines go in with it, or
+// the write is undone.
+bool finishWrite(Database &db, QList<history::Line> &lines, QString *error)
+{
+    if (!history::append(db, lines, error)) {
+        db.endWrite(false);
+        return false;
+    }
+    if (!db.endWrite(true)) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 Recordset::Recordset(Database &db) : m_db(&db) {}
 
@@ -369,15 +407,42 @@ bool Recordset::update()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!m_db->beginWrite())
+        return fail(m_db->lastError());
     bool ok = q.prepare(sql);
     for (const QVariant &v : params)
         q.addBindValue(v);
     ok = ok && q.exec();
-    if (!ok)
-        return fail(m_db->describe(q.lastError()));
+    if (!ok) {
+        const QString why = m_db->describe(q.lastError());
+        m_db->endWrite(false);
+        return fail(why);
+    }
+    const qint64 key = q.lastInsertId().toLongLong();
+    q.finish();
+    {
+        const FieldDef *counter = m_table.counter();
+        const FieldDef *id = m_table.field(idField());
+        QVariant entryId;
+        if (id && id->type == FieldType::Counter)
+            entryId = key;
+        for (const auto &[name, v] : m_pending) {
+            if (id && name == id->name)
+                entryId = v;
+        }
+        QList<history::Line> lines;
+        if (counter)
+            lines << historyLine(m_table, key, entryId, history::changeAdd(), counter->name, {}, key);
+        for (const auto &[name, v] : m_pending)
+            lines << historyLine(m_table, key, entryId, history::changeAdd(), name, {}, v);
+        if (lines.isEmpty())
+            lines << historyLine(m_table, key, entryId, history::changeAdd(), {}, {}, {});
+        QString why;
+        if (!finishWrite(*m_db, lines, &why))
+            return fail(why);
+    }
     m_db->noteWrite();
 
-    const qint64 key = q.lastInsertId().toLongLong();
     const bool atEnd = m_pos >= count();
     m_keys.push_back(key);
     if (atEnd)
@@ -411,6 +476,9 @@ bool Recordset::writeEdit()
             m_outcome = Outcome::Written;
             return true;
         }
+        // The check is always made, so that the history's old values are
+        // exactly what the write replaced; without conflict checks a changed
+        // field is taken in and written over.
         QStringList sets, checks;
         QVariantList params, checkParams;
         QSqlRecord expected = m_record;
@@ -418,26 +486,48 @@ bool Recordset::writeEdit()
             const QString quoted = d.quoteIdentifier(name);
             sets << quoted + QStringLiteral(" = ?");
             params << v;
-            if (m_checkConflicts) {
-                checks << d.unchangedCondition(quoted, resolve(name)->isText());
-                checkParams << m_record.value(name);
-            }
+            checks << d.unchangedCondition(quoted, resolve(name)->isText());
+            checkParams << m_record.value(name);
             expected.setValue(name, v);
         }
-        params << m_keys[size_t(m_pos)];
+        const qint64 key = m_keys[size_t(m_pos)];
+        params << key;
         params << checkParams;
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                          .arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey());
-        if (!checks.isEmpty())
-            sql += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                                .arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey(),
+                                     checks.join(QStringLiteral(" AND ")));
+        if (!m_db->beginWrite())
+            return fail(m_db->lastError());
         QSqlQuery q(m_db->connection());
         bool ok = q.prepare(sql);
         for (const QVariant &v : params)
             q.addBindValue(v);
         ok = ok && q.exec();
-        if (!ok)
-            return fail(m_db->describe(q.lastError()));
-        if (q.numRowsAffected() > 0) {
+        if (!ok) {
+            const QString why = m_db->describe(q.lastError());
+            m_db->endWrite(false);
+            return fail(why);
+        }
+        const bool written = q.numRowsAffected() > 0;
+        q.finish();
+        if (!written) {
+            m_db->endWrite(false);
+            if (!settleUnwritten())
+                return false;
+            continue;
+        }
+        {
+            QVariant entryId = m_record.value(idField());
+            for (const auto &[name, v] : m_pending) {
+                if (name.compare(idField(), Qt::CaseInsensitive) == 0)
+                    entryId = v;
+            }
+            QList<history::Line> lines;
+            for (const auto &[name, v] : m_pending)
+                lines << historyLine(m_table, key, entryId, history::changeEdit(), name, m_record.value(name), v);
+            QString why;
+            if (!finishWrite(*m_db, lines, &why))
+                return fail(why);
             m_db->noteWrite();
             m_mode = Mode::None;
             m_pending.clear();
@@ -450,8 +540,6 @@ bool Recordset::writeEdit()
             m_outcome = Outcome::Written;
             return true;
         }
-        if (!settleUnwritten())
-            return false;
     }
     return fail(QStringLiteral("The row kept changing while it was written"));
 }
@@ -485,6 +573,8 @@ bool Recordset::settleUnwritten()
         if (!sameValue(*f, read, theirs) && !sameValue(*f, theirs, mine))
             m_conflicts.append({name, read, mine, theirs});
     }
+    if (!m_checkConflicts)
+        m_conflicts.clear();
     if (!m_conflicts.isEmpty()) {
         m_outcome = Outcome::Conflict;
         m_theirs = now;
@@ -559,12 +649,34 @@ bool Recordset::deleteCurrent()
     if (!hasCurrent())
         return fail(QStringLiteral("No current row"));
     const qint64 key = m_keys[size_t(m_pos)];
+    if (!m_db->beginWrite())
+        return fail(m_db->lastError());
     QSqlQuery q(m_db->connection());
-    bool ok = q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()));
+    // The row comes back as it was stored, for the history.
+    bool ok = q.prepare(m_db->dialect().deleteReturningRow(quotedTable()));
     q.addBindValue(key);
     ok = ok && q.exec();
-    if (!ok)
-        return fail(m_db->describe(q.lastError()));
+    if (!ok) {
+        const QString why = m_db->describe(q.lastError());
+        m_db->endWrite(false);
+        return fail(why);
+    }
+    QList<history::Line> lines;
+    if (q.next()) {
+        const QSqlRecord gone = q.record();
+        const QVariant entryId = gone.value(idField());
+        for (const FieldDef &f : std::as_const(m_table.fields)) {
+            const QVariant v = gone.value(f.name);
+            if (!v.isNull() && !(f.isText() && v.toString().isEmpty()))
+                lines << historyLine(m_table, key, entryId, history::changeDelete(), f.name, v, {});
+        }
+        if (lines.isEmpty())
+            lines << historyLine(m_table, key, entryId, history::changeDelete(), {}, {}, {});
+    }
+    q.finish();
+    QString why;
+    if (!finishWrite(*m_db, lines, &why))
+        return fail(why);
     m_db->noteWrite();
     if (m_db->transactionDepth() > 0)
         m_journal.push_back({m_db->transactionDepth(), false, key, m_pos});

@@ -13,7 +13,7 @@ QString SqlDialect::quoteIdentifier(const QString &name) const
 
 QString SqlDialect::createIndexStatement(const QString &table, const QString &field) const
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
         .arg(quoteIdentifier(QStringLiteral("ix_%1_%2").arg(table, field)), quoteIdentifier(table), quoteIdentifier(field));
 }
 
@@ -70,6 +70,16 @@ QStringList SqlDialect::columnNames(const QSqlDatabase &db, const QString &table
 QString SqlDialect::unchangedCondition(const QString &quotedField, bool) const
 {
     return quotedField + QStringLiteral(" IS NOT DISTINCT FROM ?");
+}
+
+QString SqlDialect::deleteReturningRow(const QString &quotedTable) const
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ? RETURNING *").arg(quotedTable, rowKey());
+}
+
+std::optional<qint64> SqlDialect::lastCounterIssued(const QSqlDatabase &, const QString &) const
+{
+    return std::nullopt;
 }
 
 bool SqlDialect::setStopCheck(QSqlDatabase &, const std::function<bool()> *) const

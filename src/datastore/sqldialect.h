@@ -66,6 +66,12 @@ public:
     // (null included; text compared with letter case).
     virtual QString unchangedCondition(const QString &quotedField, bool text) const;
 
+    // Deletes the row whose key is bound to `?` and returns it as it was stored.
+    virtual QString deleteReturningRow(const QString &quotedTable) const;
+    // The highest number a table's counter has handed out, where the engine
+    // keeps it (numbers of rows since deleted included).
+    virtual std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const;
+
     // Why the engine refused, in words a user understands, naming the file.
     virtual QString plainError(const QSqlError &error, const QString &fileName) const;
 };

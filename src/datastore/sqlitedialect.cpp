@@ -298,6 +298,18 @@ QString SqliteDialect::unchangedCondition(const QString &quotedField, bool text)
     return text ? quotedField + QStringLiteral(" IS ? COLLATE BINARY") : quotedField + QStringLiteral(" IS ?");
 }
 
+std::optional<qint64> SqliteDialect::lastCounterIssued(const QSqlDatabase &db, const QString &table) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?")))
+        return std::nullopt;
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
 QString SqliteDialect::plainError(const QSqlError &error, const QString &fileName) const
 {
     const int code = error.nativeErrorCode().toInt() & 0xff; // the primary result code

@@ -18,6 +18,7 @@ public:
     bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
+    std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
     QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();

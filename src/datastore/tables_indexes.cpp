@@ -16,6 +16,11 @@ QStringList indexedFields(const DatabaseDef &database, const TableDef &table)
                 fields << QStringLiteral("Ostrel"); // the re-sort finds its marked row by it
         }
     }
+    // What Is Due reads these dates by range.
+    for (const char *date : {"Action_By_Date_", "Assessed_Next_", "Next_Review_Date_", "Trained_By_Date_"}) {
+        if (const FieldDef *f = table.field(QLatin1String(date)))
+            fields << f->name;
+    }
     if (database.file == DbFile::Data)
         fields << QStringLiteral("Data");
     if (table.name == QLatin1String("Report_Selections"))

@@ -15,6 +15,22 @@
 
 namespace aldmere {
 
+bool ReportCommand::dataDirectoryFor(const QString &given, const QString &programDirectory, QString *dataDirectory,
+                                     QString *error)
+{
+    QString dir = given;
+    if (dir.isEmpty()) {
+        const ConfigFiles::InitSettings init = ConfigFiles(programDirectory).readInit();
+        if (!init.ok()) {
+            *error = init.error;
+            return false;
+        }
+        dir = init.dataDirectory;
+    }
+    *dataDirectory = QDir(dir).absolutePath();
+    return true;
+}
+
 int ReportCommand::run(const Options &options, QString *error)
 {
     constexpr int failed = 1;
@@ -33,16 +49,9 @@ int ReportCommand::run(const Options &options, QString *error)
         *error = QStringLiteral("Name one output: --pdf FILE or --csv FILE");
         return failed;
     }
-    QString dataDirectory = options.dataDirectory;
-    if (dataDirectory.isEmpty()) {
-        const ConfigFiles::InitSettings init = ConfigFiles(options.programDirectory).readInit();
-        if (!init.ok()) {
-            *error = init.error;
-            return failed;
-        }
-        dataDirectory = init.dataDirectory;
-    }
-    dataDirectory = QDir(dataDirectory).absolutePath();
+    QString dataDirectory;
+    if (!dataDirectoryFor(options.dataDirectory, options.programDirectory, &dataDirectory, error))
+        return failed;
     const QString output = QDir().absoluteFilePath(options.pdfFile.isEmpty() ? options.csvFile : options.pdfFile);
     if (!checkReportOutput(output, dataDirectory, options.programDirectory, error))
         return failed;

@@ -21,6 +21,11 @@ public:
 
     // 0 when the file was written; otherwise non-zero and *error says why.
     static int run(const Options &options, QString *error);
+
+    // The data directory a command reads: the one given, else the one
+    // aldmere.dat of the program directory names; absolute.
+    static bool dataDirectoryFor(const QString &given, const QString &programDirectory, QString *dataDirectory,
+                                 QString *error);
 };
 
 } // namespace aldmere

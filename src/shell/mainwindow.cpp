@@ -2,12 +2,15 @@
 #include "busycursor.h"
 
 #include "aboutview.h"
+#include "actioneditor.h"
 #include "conventions.h"
 #include "coshhviews.h"
 #include "configfiles.h"
 #include "criteria.h"
 #include "database.h"
 #include "datadirectory.h"
+#include "duelist.h"
+#include "dueview.h"
 #include "entrycontroller.h"
 #include "eventviews.h"
 #include "fieldbinder.h"
@@ -19,6 +22,7 @@
 #include "searchfields.h"
 #include "searchview.h"
 #include "helpwindow.h"
+#include "historyview.h"
 #include "objectviews.h"
 #include "paneldef.h"
 #include "progressgauge.h"
@@ -28,6 +32,7 @@
 #include "studyclipboard.h"
 #include "sectionpanel.h"
 #include "session.h"
+#include "trainingeditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +46,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -274,6 +280,7 @@ void MainWindow::buildMenus()
         add(print, QStringLiteral("actionPrint") + sectionInfo(s).name, QLatin1Char('&') + sectionInfo(s).name,
             QKeySequence(), [this, s] { printReports(s); });
     }
+    add(file, QStringLiteral("actionHistory"), QStringLiteral("&History"), QKeySequence(), [this] { showHistory(); });
     add(file, QStringLiteral("actionUserSetup"), QStringLiteral("&User Setup"), QKeySequence(Qt::CTRL | Qt::Key_U),
         [this] { userSetup(); });
     add(file, QStringLiteral("actionExit"), QStringLiteral("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -295,6 +302,9 @@ void MainWindow::buildMenus()
         add(sections, QStringLiteral("actionSection") + sectionInfo(s).name, QLatin1Char('&') + sectionInfo(s).name,
             QKeySequence(keys[indexOf(s)]), [this, s] { switchSection(s); });
     }
+    sections->addSeparator();
+    add(sections, QStringLiteral("actionWhatIsDue"), QStringLiteral("What &Is Due"), QKeySequence(Qt::Key_F9),
+        [this] { showDue(); });
 
     QMenu *search = menuBar()->addMenu(QStringLiteral("&Search"));
     add(search, QStringLiteral("actionSearchOptions"), QStringLiteral("&Search Options"),
@@ -335,6 +345,8 @@ void MainWindow::updateMenuStates()
     m_addLabel->setEnabled(!m_session.readOnly);
     action(QStringLiteral("actionSearchOptions"))->setEnabled(open);
     action(QStringLiteral("actionGotoEntry"))->setEnabled(open);
+    action(QStringLiteral("actionWhatIsDue"))->setEnabled(open);
+    action(QStringLiteral("actionHistory"))->setEnabled(open);
     // Searching on waits for a successful Find.
     action(QStringLiteral("actionSearchBackwards"))->setEnabled(open && m_searchActive);
     action(QStringLiteral("actionSearchForward"))->setEnabled(open && m_searchActive);
@@ -381,7 +393,115 @@ bool MainWindow::openDatabases(QString *error)
     }
     updateMenuStates();
     m_initials->setFocus();
+    showDueNotice();
     return true;
+}
+
+void MainWindow::showDueNotice()
+{
+    const int horizon = dueHorizon::read(m_session.dataDirectory);
+    QString error;
+    // Unreadable here, the list itself says why when it is opened.
+    const auto items = readDueItems(DataDirectory(m_session.dataDirectory), QDate::currentDate(), horizon, &error);
+    const QString text = items ? dueSummary(*items, horizon) : QString();
+    if (!m_dueNotice) {
+        m_dueNotice = new QToolButton(this);
+        m_dueNotice->setObjectName(QStringLiteral("dueNotice"));
+        m_dueNotice->setAutoRaise(true);
+        m_dueNotice->setToolTip(QStringLiteral("Show What Is Due"));
+        connect(m_dueNotice, &QToolButton::clicked, this, [this] {
+            openBinder();
+            showDue();
+        });
+        statusBar()->addWidget(m_dueNotice);
+    }
+    m_dueNotice->setText(text);
+    m_dueNotice->setVisible(!text.isEmpty());
+}
+
+void MainWindow::showDue()
+{
+    if (!usable())
+        return;
+    const int horizon = dueHorizon::read(m_session.dataDirectory);
+    QString error;
+    std::optional<QList<DueItem>> items;
+    {
+        BusyCursor busy;
+        items = readDueItems(DataDirectory(m_session.dataDirectory), QDate::currentDate(), horizon, &error);
+    }
+    if (!items) {
+        m_session.messenger().critical(error);
+        return;
+    }
+    DueView view(this);
+    view.setItems(*items, horizon);
+    m_session.dialogs().exec(view);
+    if (view.chosen())
+        goToDue(*view.chosen());
+    showDueNotice();
+}
+
+bool MainWindow::goToDue(const DueItem &item)
+{
+    if (!usable())
+        return false;
+    if (m_session.currentSection != item.section)
+        switchSection(item.section);
+    if (m_session.currentSection != item.section)
+        return false; // the entry left behind could not be saved
+    EntryController &c = controller(item.section);
+    {
+        BusyCursor busy;
+        if (!c.save())
+            return false;
+        c.entries().findFirst(Criteria::equals(QStringLiteral("ID"), item.entryId));
+    }
+    const QString gone = QStringLiteral(" - %1 entry %2 is no longer there").arg(sectionInfo(item.section).name, item.reference);
+    if (c.entries().noMatch()) {
+        m_session.messenger().info(m_session.userText(gone), Messenger::infoTitle());
+        c.show();
+        return false;
+    }
+    c.show();
+    if (item.recordId < 0)
+        return true;
+
+    const bool training = item.kind == DueItem::Kind::Training;
+    Recordset working(*m_dbs[indexOf(item.section)]);
+    if (!working.open(training ? QStringLiteral("Training") : QStringLiteral("Action"),
+                      Criteria::equals(QStringLiteral("ID"), item.entryId))
+        || !working.findFirst(Criteria::equals(QStringLiteral("ID1"), item.recordId))
+        || working.noMatch()) {
+        m_session.messenger().info(m_session.userText(training ? QStringLiteral(" - This training record is no longer there")
+                                                               : QStringLiteral(" - This action is no longer there")),
+                                   Messenger::infoTitle());
+        return false;
+    }
+    if (training) {
+        TrainingEditor editor(m_session, working, item.entryId, this);
+        editor.loadCurrent();
+        m_session.dialogs().exec(editor);
+    } else {
+        ActionEditor editor(m_session, working, item.entryId, this);
+        editor.setBeforePeopleList([this] { return controller(Section::Human).save(); });
+        editor.loadCurrent();
+        m_session.dialogs().exec(editor);
+    }
+    return true;
+}
+
+void MainWindow::showHistory()
+{
+    if (!usable())
+        return;
+    const Section section = m_session.currentSection;
+    EntryController &c = controller(section);
+    if (!c.save() || !c.entries().hasCurrent())
+        return;
+    const SectionInfo &info = sectionInfo(section);
+    HistoryView::run(m_session, m_dbs[indexOf(section)].get(), c.entries().value(QStringLiteral("ID")).toLongLong(),
+                     QStringLiteral("%1 entry %2").arg(info.name, c.entries().text(info.referenceField)), this);
 }
 
 Section MainWindow::currentSection() const { return m_session.currentSection; }

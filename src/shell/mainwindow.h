@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace aldmere {
 
 class Database;
+struct DueItem;
 class EntryController;
 class HelpWindow;
 class SectionViews;
@@ -60,6 +61,15 @@ public:
     void gotoEntry();
     bool gotoReference(const QString &text);
     void userSetup();
+    // Sections > What Is Due, and going to a line of it: the entry as Goto
+    // finds it, then the action or training record opened.
+    void showDue();
+    bool goToDue(const DueItem &item);
+    // File > History of the current entry.
+    void showHistory();
+    // The status bar's notice of what is due, shown after start-up; null before.
+    QToolButton *dueNotice() const { return m_dueNotice; }
+    void showDueNotice();
     // File > Print: the report view over the section's saved selections.
     void printReports(Section section);
     // After the data directory changed the databases are closed until a restart.
@@ -131,6 +141,7 @@ private:
     QToolButton *m_nextArrow = nullptr;
     QToolButton *m_searchBackArrow = nullptr;
     QToolButton *m_searchForwardArrow = nullptr;
+    QToolButton *m_dueNotice = nullptr;
     ProgressGauge *m_gauge = nullptr;
     QWidget *m_letterIndex = nullptr;
     QHash<QString, QAction *> m_actions;

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "datadirectory.h"
+#include "duelist.h"
 #include "commandbutton.h"
 #include "fieldbinder.h"
 #include "fieldkind.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,6 +99,13 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
     m_allowChange->setItems({yes, no});
     m_allowChange->setAccessibleName(QStringLiteral("Allow change to Refs"));
     generalForm->addRow(QStringLiteral("Allow change to Refs"), m_allowChange);
+    // Kept in the data set, so that every user's What Is Due looks as far ahead.
+    m_dueDays = new QSpinBox(general);
+    m_dueDays->setRange(0, dueHorizon::maximumDays);
+    m_dueDays->setSuffix(QStringLiteral(" days"));
+    m_dueDays->setAccessibleName(QStringLiteral("What Is Due looks ahead"));
+    m_dueDays->setValue(dueHorizon::read(session.dataDirectory));
+    generalForm->addRow(QStringLiteral("What Is Due looks ahead"), m_dueDays);
 
     auto [human, humanForm] = group(QStringLiteral("Human"));
     addBox(user, humanForm, human, textBox("Organiser Field Title", "Human_User1", 20));
@@ -157,7 +166,7 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
     buttons->addWidget(closeButton);
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
     connect(closeButton, &QPushButton::clicked, this, &UserInfoView::closeView);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_allowChange, titles, riskGrid, coshhGrid, eventGrid,
+    for (QWidget *w : std::initializer_list<QWidget *>{m_allowChange, m_dueDays, titles, riskGrid, coshhGrid, eventGrid,
                                                          m_path, browseButton, m_usePasswords, passwords})
         writes(session, w);
 
@@ -291,6 +300,11 @@ void UserInfoView::closed()
     m_outcome.dataDirectory = changed ? path : session().dataDirectory;
     m_outcome.dataDirectoryChanged = changed;
     m_db.reset();
+    if (m_dueDays->value() != dueHorizon::read(session().dataDirectory)) {
+        QString error;
+        if (!dueHorizon::write(session().dataDirectory, m_dueDays->value(), &error))
+            session().messenger().critical(error);
+    }
 }
 
 } // namespace aldmere

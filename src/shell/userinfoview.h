@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLineEdit;
+class QSpinBox;
 
 namespace aldmere {
 
@@ -51,6 +52,7 @@ public:
     void defineGrid(Section section);
 
     QLineEdit *pathToData() const { return m_path; }
+    QSpinBox *dueDaysBox() const { return m_dueDays; }
     FixedListBox *allowChangeBox() const { return m_allowChange; }
     FixedListBox *usePasswordsBox() const { return m_usePasswords; }
     FieldBinder &userBinder() const { return binder(QStringLiteral("User")); }
@@ -70,6 +72,7 @@ private:
     QLineEdit *m_path = nullptr;
     FixedListBox *m_allowChange = nullptr;
     FixedListBox *m_usePasswords = nullptr;
+    QSpinBox *m_dueDays = nullptr;
     std::function<QString()> m_chooseFile;
     Outcome m_outcome;
 };

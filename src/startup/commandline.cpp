@@ -14,6 +14,10 @@ const QString selectionName = QStringLiteral("selection");
 const QString pdf = QStringLiteral("pdf");
 const QString csv = QStringLiteral("csv");
 const QString progressName = QStringLiteral("progress");
+const QString due = QStringLiteral("due");
+const QString daysName = QStringLiteral("days");
+const QString history = QStringLiteral("history");
+const QString verifyHistory = QStringLiteral("verify-history");
 
 // The options QApplication takes out of the command line itself: with a value, then without.
 const QStringList qtWithValue{"platform",        "platformpluginpath", "platformtheme", "plugin",
@@ -41,7 +45,10 @@ QString CommandLine::usage()
         "Usage: aldmere [--program-dir DIR] [--data-dir DIR]\n"
         "       aldmere --create-data-dir DIR\n"
         "       aldmere --report SECTION --selection ID (--pdf FILE | --csv FILE)\n"
-        "               [--data-dir DIR] [--program-dir DIR]\n"
+        "               [--progress] [--data-dir DIR] [--program-dir DIR]\n"
+        "       aldmere --due [--days N] (--pdf FILE | --csv FILE) [--data-dir DIR]\n"
+        "       aldmere --history SECTION REFERENCE (--pdf FILE | --csv FILE) [--data-dir DIR]\n"
+        "       aldmere --verify-history [--data-dir DIR]\n"
         "\n"
         "  --program-dir DIR      read the configuration files and pictures from DIR\n"
         "  --data-dir DIR         use the data directory DIR instead of the one aldmere.dat names\n"
@@ -50,6 +57,10 @@ QString CommandLine::usage()
         "  --selection ID         the number of the saved selection to run\n"
         "  --pdf FILE, --csv FILE where the report goes\n"
         "  --progress             write the pages done to standard error\n"
+        "  --due                  what is overdue or due, without a window\n"
+        "  --days N               with --due: how many days ahead (default: the data set's setting)\n"
+        "  --history SECTION      the history of the entry REFERENCE of SECTION, without a window\n"
+        "  --verify-history       check the history chain of each file of the data set\n"
         "  --help                 show this text\n");
 }
 
@@ -74,17 +85,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
-    for (const QString &name : {programDir, dataDir, create, report, selectionName, pdf, csv})
+    for (const QString &name : {programDir, dataDir, create, report, selectionName, pdf, csv, daysName, history})
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
-    parser.addOption(QCommandLineOption(progressName));
+    for (const QString &name : {progressName, due, verifyHistory})
+        parser.addOption(QCommandLineOption(name));
     if (!parser.parse(ours)) {
         line.mode = Mode::Refused;
         line.error = parser.errorText();
         return line;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    // Only --history takes an argument of its own: the entry's reference.
+    QStringList positional = parser.positionalArguments();
+    if (parser.isSet(history) && !positional.isEmpty())
+        line.historyReference = positional.takeFirst();
+    if (!positional.isEmpty()) {
         line.mode = Mode::Refused;
-        line.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        line.error = QStringLiteral("Unexpected argument '%1'.").arg(positional.constFirst());
         return line;
     }
     if (parser.isSet(help)) {
@@ -99,12 +115,20 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.pdfFile = parser.value(pdf);
     line.csvFile = parser.value(csv);
     line.progress = parser.isSet(progressName);
+    line.days = parser.value(daysName);
+    line.historySection = parser.value(history);
     if (parser.isSet(create)) {
         line.mode = Mode::CreateDataDirectory;
     } else if (parser.isSet(report)) {
         line.mode = Mode::Report;
+    } else if (parser.isSet(due)) {
+        line.mode = Mode::Due;
+    } else if (parser.isSet(history)) {
+        line.mode = Mode::History;
+    } else if (parser.isSet(verifyHistory)) {
+        line.mode = Mode::VerifyHistory;
     } else {
-        // Options of a report without --report would be ignored: refused instead.
+        // Options of a command given without the command would be ignored: refused instead.
         for (const QString &name : {selectionName, pdf, csv, progressName}) {
             if (parser.isSet(name)) {
                 line.mode = Mode::Refused;
@@ -112,6 +136,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return line;
             }
         }
+    }
+    if (parser.isSet(daysName) && line.mode != Mode::Due) {
+        line.mode = Mode::Refused;
+        line.error = QStringLiteral("--days is taken with --due only.");
+        return line;
     }
     if (parser.isSet(dataDir) && line.dataDirectory.trimmed().isEmpty()) {
         line.mode = Mode::Refused;

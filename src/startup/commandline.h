@@ -13,6 +13,9 @@ struct CommandLine {
         Window,              // the program with its windows
         CreateDataDirectory, // --create-data-dir DIR
         Report,              // --report SECTION ... without a window
+        Due,                 // --due [--days N] (--csv FILE | --pdf FILE)
+        History,             // --history SECTION REFERENCE (--csv FILE | --pdf FILE)
+        VerifyHistory,       // --verify-history
         Help,                // --help: the usage lines on standard output
         Refused,             // `error` says why; the usage lines follow it
     };
@@ -26,6 +29,9 @@ struct CommandLine {
     QString pdfFile;
     QString csvFile;
     bool progress = false; // --progress: a report's pages done on standard error
+    QString days;             // --due's horizon; empty: the data set's setting
+    QString historySection;
+    QString historyReference;
     QString error;
 
     // `arguments` as the program got them, the program itself first. The

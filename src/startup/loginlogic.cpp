@@ -2,6 +2,7 @@
 
 #include "criteria.h"
 #include "datadirectory.h"
+#include "history.h"
 #include "passwordhash.h"
 #include "recordset.h"
 #include "session.h"
@@ -117,6 +118,7 @@ LoginLogic::Outcome LoginLogic::keyPressed(int key, const QString &text)
     if (PasswordHash::verify(row.storedPassword, m_typed)) {
         m_loggedIn = true;
         m_session.userName = row.name;
+        history::setUserName(row.name);
         m_session.userLevel = row.level;
         m_shown = loadingText();
         return Outcome::LoggedIn;

@@ -4,6 +4,7 @@
 #include "fieldbinder.h"
 #include "fieldkind.h"
 #include "formpage.h"
+#include "historyview.h"
 #include "recordset.h"
 #include "saveresolver.h"
 #include "sections.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,6 +33,13 @@ DetailView::DetailView(Session &session, const Frame &frame, QWidget *parent)
     m_menus = new QMenuBar(this);
     m_file = m_menus->addMenu(QStringLiteral("&File"));
     layout->setMenuBar(m_menus);
+    QAction *history = addFileItem(QStringLiteral("&History"));
+    history->setObjectName(QStringLiteral("actionHistory"));
+    connect(history, &QAction::triggered, this,
+            [this] { HistoryView::run(m_session, m_db, m_entryId, windowTitle(), this); });
+    // Only views of an entry have a history to show; editors of a list row and
+    // the report view do not offer it.
+    connect(m_file, &QMenu::aboutToShow, this, [this, history] { history->setVisible(m_db && m_entryId >= 0); });
     if (frame.closeItem) {
         m_close = addFileItem(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_E));
         m_close->setObjectName(QStringLiteral("actionClose"));

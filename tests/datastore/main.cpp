@@ -10,6 +10,7 @@ QObject *newConventionsTest();
 QObject *newStarterDataTest();
 QObject *newPasswordHashTest();
 QObject *newConcurrencyTest();
+QObject *newHistoryTest();
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newStarterDataTest());
     tests.emplace_back(newPasswordHashTest());
     tests.emplace_back(newConcurrencyTest());
+    tests.emplace_back(newHistoryTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -9,6 +9,7 @@ QObject *newFormulaTest();
 QObject *newLayoutTest();
 QObject *newReportEngineTest();
 QObject *newReportOutputTest();
+QObject *newListCommandsTest();
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newLayoutTest());
     tests.emplace_back(newReportEngineTest());
     tests.emplace_back(newReportOutputTest());
+    tests.emplace_back(newListCommandsTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -62,6 +62,16 @@ void CommandLineTest::parse_data()
                                       << "'Risk.MDB'";
     QTest::addRow("report options without --report") << QStringList{"--pdf", "a.pdf"} << Mode::Refused << ""
                                                      << "--pdf is taken with --report only";
+    QTest::addRow("due") << QStringList{"--due", "--days", "7", "--csv", "d.csv"} << Mode::Due << ""
+                         << "";
+    QTest::addRow("history with its reference")
+        << QStringList{"--history", "Risk", "R000000000001", "--pdf", "h.pdf", "--data-dir", "d"} << Mode::History
+        << "d"
+        << "";
+    QTest::addRow("verify history") << QStringList{"--verify-history"} << Mode::VerifyHistory << ""
+                                    << "";
+    QTest::addRow("days without --due") << QStringList{"--days", "7"} << Mode::Refused << ""
+                                        << "--days is taken with --due only";
     QTest::addRow("progress without --report") << QStringList{"--progress"} << Mode::Refused << ""
                                                << "--progress is taken with --report only";
 }

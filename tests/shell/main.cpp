@@ -11,6 +11,7 @@ QObject *newEntriesTest();
 QObject *newSearchTest();
 QObject *newUserSetupTest();
 QObject *newSharedSavesTest();
+QObject *newDueTest();
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newSearchTest());
     tests.emplace_back(newUserSetupTest());
     tests.emplace_back(newSharedSavesTest());
+    tests.emplace_back(newDueTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

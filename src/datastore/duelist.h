@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sections.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace aldmere {
+
+class DataDirectory;
+
+// One thing due by a date: an action, an assessment, a substance review or a
+// training course.
+struct DueItem {
+    enum class Kind { Action, Assessment, Review, Training };
+    Section section = Section::Risk;
+    Kind kind = Kind::Action;
+    QString reference;
+    QString name;    // the entry's name or title
+    QString what;    // the action or course title, "assessment" or "review"
+    QString forWhom; // Action_By, the person trained, Assessed_By or Review_By
+    QDate date;
+    int days = 0;         // days left; below zero, days overdue
+    qint64 entryId = -1;  // the entry's ID
+    qint64 recordId = -1; // the action's or training record's ID1; -1 for the others
+
+    bool overdue() const { return days < 0; }
+};
+
+// What is due across the four sections: dates that have passed (not done, for
+// actions and training) or fall within `horizonDays` of `today`, read from the
+// sortable date fields; sorted by date, so overdue first.
+std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate &today, int horizonDays,
+                                           QString *error);
+
+// The notice after start-up: "7 actions overdue, 3 reviews due in 30 days";
+// empty when nothing is due.
+QString dueSummary(const QList<DueItem> &items, int horizonDays);
+
+// The columns of the list, in views and printed lists alike.
+QStringList dueCaptions(); // Section, Reference, Name, Due, For, Date, Days
+QStringList dueCells(const DueItem &item);
+
+// "Overdue 3 days", "Due today", "12 days left".
+QString dueDaysText(int days);
+
+// The horizon is kept in the data set, in a file beside the database files,
+// so that every user of the set sees the same list.
+namespace dueHorizon {
+constexpr int defaultDays = 30;
+constexpr int maximumDays = 3650;
+QString fileName(); // "Due.dat"
+int read(const QString &dataDirectory);
+bool write(const QString &dataDirectory, int days, QString *error);
+} // namespace dueHorizon
+
+} // namespace aldmere

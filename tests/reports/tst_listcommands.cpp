@@ -1,0 +1,276 @@
+// What is due and the history as the commands without a window write them:
+// the due list line by line on a fixed day, the history of one entry, and the
+// check of the history chain.
+
+#include "conventions.h"
+#include "duelist.h"
+#include "listcommands.h"
+#include "reportsfixture.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace aldmere;
+using test::Values;
+
+namespace {
+
+const QDate today(2026, 6, 15);
+
+QString sortable(int y, int m, int d) { return QDate(y, m, d).toString("yyyy,MM,dd"); }
+
+QStringList csvLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+}
+
+// Overdue, due-soon, completed, undated and too-late actions, assessments,
+// reviews and training, around a fixed day and a 30-day horizon.
+struct DueFixture : test::ReportsFixture {
+    QString risk1, risk2, human, coshh, event;
+
+    DueFixture()
+    {
+        auto riskDb = open(DbFile::Risk);
+        const qint64 r1 = addEntry(*riskDb, Section::Risk,
+                                   {{"Detail.Risk_Description", "Ladder work"},
+                                    {"Detail.Assessed_By", "Ann Lee"},
+                                    {"Detail.Assessed_Next_", sortable(2026, 6, 10)}});
+        addChild(*riskDb, "Action", r1,
+                 {{"Action_Title", "Fit rails"}, {"Action_By", "Bob Hart"}, {"Action_By_Date_", sortable(2026, 6, 1)}});
+        addChild(*riskDb, "Action", r1,
+                 {{"Action_Title", "Done already"},
+                  {"Action_By", "Bob Hart"},
+                  {"Action_By_Date_", sortable(2026, 6, 1)},
+                  {"Action_Date_Completed", "02,Jun,2026"},
+                  {"Action_Date_Completed_", sortable(2026, 6, 2)}});
+        addChild(*riskDb, "Action", r1, {{"Action_Title", "Undated"}, {"Action_By", "Bob Hart"}});
+        addChild(*riskDb, "Action", r1,
+                 {{"Action_Title", "Last day"}, {"Action_By", "Cy Ward"}, {"Action_By_Date_", sortable(2026, 7, 15)}});
+        addChild(*riskDb, "Action", r1,
+                 {{"Action_Title", "Day after"}, {"Action_By", "Cy Ward"}, {"Action_By_Date_", sortable(2026, 7, 16)}});
+        const qint64 r2 = addEntry(*riskDb, Section::Risk,
+                                   {{"Detail.Risk_Description", "Forklift"},
+                                    {"Detail.Assessed_By", "Cy Ward"},
+                                    {"Detail.Assessed_Next_", sortable(2026, 6, 15)}});
+        addEntry(*riskDb, Section::Risk, {{"Detail.Risk_Description", "Never assessed"}});
+        risk1 = referenceOf(*riskDb, Section::Risk, r1);
+        risk2 = referenceOf(*riskDb, Section::Risk, r2);
+
+        auto humanDb = open(DbFile::Human);
+        const qint64 h = addEntry(*humanDb, Section::Human,
+                                  {{"Details.Title_Init_Surname", "Mr J Smith"}, {"Details.Employee_Number", "E7"}});
+        addChild(*humanDb, "Training", h,
+                 {{"Training_Course_Title", "First aid"}, {"Trained_By_Date_", sortable(2026, 6, 20)}});
+        addChild(*humanDb, "Training", h,
+                 {{"Training_Course_Title", "Manual handling"},
+                  {"Trained_By_Date_", sortable(2026, 5, 1)},
+                  {"Training_Date_Completed", "30,Apr,2026"}});
+        addChild(*humanDb, "Training", h,
+                 {{"Training_Course_Title", "Fire warden"}, {"Trained_By_Date_", sortable(2026, 6, 14)}});
+        human = "E7";
+
+        auto coshhDb = open(DbFile::COSHH);
+        const qint64 c = addEntry(*coshhDb, Section::COSHH,
+                                  {{"Details.Substance_Name", "Bleach"},
+                                   {"Details.Review_By", "Ann Lee"},
+                                   {"Details.Next_Review_Date_", sortable(2026, 7, 1)}});
+        addEntry(*coshhDb, Section::COSHH,
+                 {{"Details.Substance_Name", "Later"}, {"Details.Next_Review_Date_", sortable(2026, 8, 1)}});
+        coshh = referenceOf(*coshhDb, Section::COSHH, c);
+
+        auto eventDb = open(DbFile::Event);
+        const qint64 e = addEntry(*eventDb, Section::Event, {{"Details.Description_of_Event", "Slip in yard"}});
+        addChild(*eventDb, "Action", e,
+                 {{"Action_Title", "Grit the yard"}, {"Action_By", "Bob Hart"}, {"Action_By_Date_", sortable(2026, 6, 15)}});
+        event = referenceOf(*eventDb, Section::Event, e);
+    }
+
+    static QString referenceOf(Database &db, Section section, qint64 id)
+    {
+        const SectionInfo &info = sectionInfo(section);
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(info.referenceField, info.entryTable), {id})
+            ->toString();
+    }
+};
+
+} // namespace
+
+class ListCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dueListLineByLine();
+    void dueSummaryAndDaysSetting();
+    void dueCommandRefusesBadArguments_data();
+    void dueCommandRefusesBadArguments();
+    void dueAsPdf();
+    void historyOfAnEntry();
+    void verifyHistoryFindsLinesChangedByHand();
+};
+
+void ListCommandsTest::dueListLineByLine()
+{
+    DueFixture f;
+    const QString csv = f.dir.filePath("due.csv");
+    ListCommands::Options options;
+    options.dataDirectory = f.session.dataDirectory;
+    options.csvFile = csv;
+    QString error;
+    QCOMPARE(ListCommands::due(options, "30", today, &error), 0);
+    const QStringList expected = {
+        "Section,Reference,Name,Due,For,Date,Days",
+        "Risk," + f.risk1 + ",Ladder work,Fit rails,Bob Hart,\"01,Jun,2026\",Overdue 14 days",
+        "Risk," + f.risk1 + ",Ladder work,assessment,Ann Lee,\"10,Jun,2026\",Overdue 5 days",
+        "Human,E7,Mr J Smith,Fire warden,Mr J Smith,\"14,Jun,2026\",Overdue 1 day",
+        "Risk," + f.risk2 + ",Forklift,assessment,Cy Ward,\"15,Jun,2026\",Due today",
+        "Event," + f.event + ",Slip in yard,Grit the yard,Bob Hart,\"15,Jun,2026\",Due today",
+        "Human,E7,Mr J Smith,First aid,Mr J Smith,\"20,Jun,2026\",5 days left",
+        "COSHH," + f.coshh + ",Bleach,review,Ann Lee,\"01,Jul,2026\",16 days left",
+        "Risk," + f.risk1 + ",Ladder work,Last day,Cy Ward,\"15,Jul,2026\",30 days left",
+    };
+    QCOMPARE(csvLines(csv), expected);
+
+    // A shorter horizon leaves out what is further ahead; overdue lines stay.
+    QCOMPARE(ListCommands::due(options, "0", today, &error), 0);
+    QCOMPARE(csvLines(csv), expected.mid(0, 6));
+}
+
+void ListCommandsTest::dueSummaryAndDaysSetting()
+{
+    DueFixture f;
+    QString error;
+    const auto items = readDueItems(DataDirectory(f.session.dataDirectory), today, 30, &error);
+    QVERIFY2(items, qPrintable(error));
+    QCOMPARE(dueSummary(*items, 30), "1 action overdue, 1 assessment overdue, 1 course overdue, "
+                                     "2 actions due in 30 days, 1 assessment due in 30 days, "
+                                     "1 review due in 30 days, 1 course due in 30 days");
+    QCOMPARE(dueSummary({}, 30), QString());
+
+    // The setting lives in the data set; the command takes it when --days is not given.
+    QCOMPARE(dueHorizon::read(f.session.dataDirectory), dueHorizon::defaultDays);
+    QVERIFY(dueHorizon::write(f.session.dataDirectory, 5, &error));
+    QCOMPARE(dueHorizon::read(f.session.dataDirectory), 5);
+    ListCommands::Options options;
+    options.dataDirectory = f.session.dataDirectory;
+    options.csvFile = f.dir.filePath("due.csv");
+    QCOMPARE(ListCommands::due(options, {}, today, &error), 0);
+    QCOMPARE(csvLines(options.csvFile).size(), 1 + 6); // up to 20 June
+    QVERIFY(!dueHorizon::write(f.session.dataDirectory, -1, &error));
+}
+
+void ListCommandsTest::dueCommandRefusesBadArguments_data()
+{
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no output") << "30" << false << false << "Name one output: --pdf FILE or --csv FILE";
+    QTest::newRow("two outputs") << "30" << true << true << "Name one output: --pdf FILE or --csv FILE";
+    QTest::newRow("not a number") << "ten" << true << false
+                                  << "--days takes a number of days from 0 to 3650, not \"ten\"";
+    QTest::newRow("negative") << "-1" << true << false << "--days takes a number of days from 0 to 3650, not \"-1\"";
+}
+
+void ListCommandsTest::dueCommandRefusesBadArguments()
+{
+    QFETCH(QString, days);
+    QFETCH(bool, csv);
+    QFETCH(bool, pdf);
+    QFETCH(QString, message);
+    test::ReportsFixture f;
+    ListCommands::Options options;
+    options.dataDirectory = f.session.dataDirectory;
+    if (csv)
+        options.csvFile = f.dir.filePath("due.csv");
+    if (pdf)
+        options.pdfFile = f.dir.filePath("due.pdf");
+    QString error;
+    QCOMPARE(ListCommands::due(options, days, today, &error), 1);
+    QCOMPARE(error, message);
+    QVERIFY(!QFile::exists(f.dir.filePath("due.csv")));
+}
+
+void ListCommandsTest::dueAsPdf()
+{
+    DueFixture f;
+    ListCommands::Options options;
+    options.dataDirectory = f.session.dataDirectory;
+    options.pdfFile = f.dir.filePath("due.pdf");
+    QString error;
+    QCOMPARE(ListCommands::due(options, "30", today, &error), 0);
+    QFile pdf(options.pdfFile);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+void ListCommandsTest::historyOfAnEntry()
+{
+    test::ReportsFixture f;
+    history::setUserName("Ann");
+    auto db = f.open(DbFile::COSHH);
+    const qint64 id = test::ReportsFixture::addEntry(*db, Section::COSHH, {{"Details.Substance_Name", "Bleach"}});
+    test::ReportsFixture::addEntry(*db, Section::COSHH, {{"Details.Substance_Name", "Other"}});
+    const QString reference = referenceCode(QLatin1Char('C'), id);
+    {
+        auto row = openDetailRow(*db, "Details", id);
+        QVERIFY(row->setValue("Substance_Name", "Bleach, thick"));
+        QVERIFY(row->update());
+    }
+    db.reset();
+
+    ListCommands::Options options;
+    options.dataDirectory = f.session.dataDirectory;
+    options.csvFile = f.dir.filePath("history.csv");
+    QString error;
+    QCOMPARE(ListCommands::history(options, "COSHH", reference, &error), 0);
+    const QStringList lines = csvLines(options.csvFile);
+    QCOMPARE(lines.first(), "Line,Time (UTC),User,Table,Change,Field,Old value,New value");
+    // Newest first: the change, the name, the reference, then the rows of the add.
+    QCOMPARE(lines.size(), 1 + 8);
+    auto tail = [](const QString &line) { return line.section(',', 2); };
+    QCOMPARE(tail(lines[1]), "Ann,Details,Change,Substance_Name,Bleach,\"Bleach, thick\"");
+    QCOMPARE(tail(lines[2]), "Ann,Details,Change,Substance_Name,,Bleach");
+    QCOMPARE(tail(lines[3]), "Ann,Details,Change,COSHH_Reference,," + reference);
+    QVERIFY(lines.last().endsWith("Ann,Details,Add,ID,," + QString::number(id)));
+
+    QCOMPARE(ListCommands::history(options, "COSHH", "C999", &error), 1);
+    QCOMPARE(error, "There is no COSHH entry C999");
+    QCOMPARE(ListCommands::history(options, "Kitchen", reference, &error), 1);
+    QCOMPARE(error, "The section is Human, Risk, COSHH or Event, not \"Kitchen\"");
+}
+
+void ListCommandsTest::verifyHistoryFindsLinesChangedByHand()
+{
+    DueFixture f;
+    ListCommands::Options options;
+    options.dataDirectory = f.session.dataDirectory;
+    QString report, error;
+    QCOMPARE(ListCommands::verifyHistory(options, &report, &error), 0);
+    auto db = f.open(DbFile::Risk);
+    const qint64 riskLines = db->scalar("SELECT count(*) FROM Change_History")->toLongLong();
+    QVERIFY(riskLines > 10);
+    db.reset();
+    QVERIFY2(report.startsWith("History intact: "), qPrintable(report));
+
+    {
+        QSqlDatabase byHand = QSqlDatabase::addDatabase("QSQLITE", "by-hand");
+        byHand.setDatabaseName(f.dataPath("Risk.MDB"));
+        QVERIFY(byHand.open());
+        QSqlQuery q(byHand);
+        QVERIFY(q.exec("UPDATE Change_History SET New_Value = 'Nobody' WHERE Line = 5"));
+    }
+    QSqlDatabase::removeDatabase("by-hand");
+    QCOMPARE(ListCommands::verifyHistory(options, &report, &error), 1);
+    QCOMPARE(error, "History line 5 of Risk.MDB does not match what followed it");
+}
+
+QObject *newListCommandsTest() { return new ListCommandsTest; }
+
+#include "tst_listcommands.moc"
