@@ -116,6 +116,14 @@ bool LayoutReportEngine::prepare(const ReportRequest &request, Prepared *report,
 bool LayoutReportEngine::writePdf(ReportPages &pages, const QString &title, const QString &path,
                                   ReportProgress *progress, QString *error)
 {
+    const bool ok = writePdfFile(pages, title, path, progress, error);
+    m_cancelled = !ok && pages.cancelled();
+    return ok;
+}
+
+bool LayoutReportEngine::writePdfFile(ReportPages &pages, const QString &title, const QString &path,
+                                      ReportProgress *progress, QString *error)
+{
     // Written beside the target and put in its place only when whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -128,7 +136,6 @@ bool LayoutReportEngine::writePdf(ReportPages &pages, const QString &title, cons
         writer.setCreator(QStringLiteral("Aldmere"));
         writer.setResolution(int(ReportPages::unitsPerInch));
         if (!pages.paint(writer, progress, error)) {
-            m_cancelled = pages.cancelled();
             file.cancelWriting();
             return false;
         }

@@ -44,6 +44,11 @@ public:
     // The program directory, whose configuration files a save never replaces.
     void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
 
+    // Paints laid-out pages into a PDF file, put in place only when whole;
+    // false and *error when it fails or the progress asked to stop.
+    static bool writePdfFile(ReportPages &pages, const QString &title, const QString &path, ReportProgress *progress,
+                             QString *error);
+
     // The system's default printer, used without a dialog.
     static std::unique_ptr<QPrinter> defaultPrinter(QString *error);
 

@@ -6,6 +6,7 @@
 #include "reportcommand.h"
 #include "reportcsv.h"
 #include "reportoutput.h"
+#include "reportpages.h"
 
 #include <QDir>
 #include <QLocale>
@@ -85,7 +86,13 @@ PlainList PlainList::history(const QList<history::Line> &lines, const QString &t
 
 bool writePlainListCsv(const PlainList &list, const QString &path, QString *error)
 {
-    return writeReportCsv(reportDataOf(list), path, error);
+    const ReportData data = reportDataOf(list);
+    ReportCsvWriter csv(path);
+    if (!csv.open(data, error))
+        return false;
+    for (const ReportData::Row &row : data.rows)
+        csv.write(row);
+    return csv.commit(error);
 }
 
 bool writePlainListPdf(const PlainList &list, const QString &path, QString *error)
@@ -93,7 +100,12 @@ bool writePlainListPdf(const PlainList &list, const QString &path, QString *erro
     ReportLayout layout;
     layout.columns = list.columns;
     layout.landscape = true;
-    return LayoutReportEngine::writePdf(layout, reportDataOf(list), list.title, path, error);
+    ReportData data = reportDataOf(list);
+    ReportRecords records;
+    records.openRows(std::move(data.rows));
+    ReportPages pages(layout, data, list.title);
+    return pages.layOut(records, nullptr, error)
+        && LayoutReportEngine::writePdfFile(pages, list.title, path, nullptr, error);
 }
 
 int ListCommands::due(const Options &options, const QString &days, const QDate &today, QString *error)

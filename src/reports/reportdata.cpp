@@ -107,8 +107,21 @@ bool ReportRecords::open(const ReportLayout &layout, Database &db, const QString
     return true;
 }
 
+void ReportRecords::openRows(QList<ReportData::Row> rows)
+{
+    m_query.reset();
+    m_rows = std::move(rows);
+    m_nextRow = 0;
+}
+
 bool ReportRecords::next(ReportData::Row *row)
 {
+    if (m_nextRow >= 0) {
+        if (m_nextRow >= m_rows.size())
+            return false;
+        *row = m_rows.at(m_nextRow++);
+        return true;
+    }
     if (!m_query || !m_query->next()) {
         if (m_query && m_query->lastError().isValid())
             m_error = m_db->describe(m_query->lastError());

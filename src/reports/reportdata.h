@@ -43,6 +43,8 @@ public:
     // Runs the query; false and *error when the formula or the query fails.
     bool open(const ReportLayout &layout, Database &db, const QString &formula, const QString &sortEntry,
               QString *error);
+    // Records the program made itself (a list of its own), in their order.
+    void openRows(QList<ReportData::Row> rows);
     // The next record into *row, whose lists are reused; false after the last
     // one or on a read error (then error() says why).
     bool next(ReportData::Row *row);
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     int m_groups = 0;
     int m_cells = 0;
+    QList<ReportData::Row> m_rows; // openRows: the records, read from m_nextRow
+    qsizetype m_nextRow = -1;
     QString m_error;
 };
 
