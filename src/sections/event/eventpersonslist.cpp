@@ -1,5 +1,6 @@
 #include "eventpersonslist.h"
 
+#include "commandbutton.h"
 #include "detailview.h"
 #include "recordset.h"
 #include "session.h"
@@ -25,9 +26,8 @@ constexpr int counterDigits = 8;
 
 QPushButton *button(const QIcon &icon, const QString &caption, QWidget *parent)
 {
-    auto *b = new QPushButton(icon, caption, parent);
-    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
+    auto *b = newCommandButton(caption, parent);
+    b->setIcon(icon);
     return b;
 }
 
