@@ -188,19 +188,10 @@ bool Database::restrictToUserQueries()
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &params)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("Database is not open"));
+    const auto row = firstRow(sql, params);
+    if (!row)
         return std::nullopt;
-    }
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!bindAndExec(q, sql, params)) {
-        fail(describe(q.lastError()));
-        return std::nullopt;
-    }
-    if (!q.next())
-        return QVariant();
-    return q.value(0);
+    return row->isEmpty() ? QVariant() : row->first();
 }
 
 std::optional<QVariantList> Database::firstRow(const QString &sql, const QVariantList &params)
@@ -212,7 +203,7 @@ std::optional<QVariantList> Database::firstRow(const QString &sql, const QVarian
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!bindAndExec(q, sql, params)) {
-        fail(q.lastError().text());
+        fail(describe(q.lastError()));
         return std::nullopt;
     }
     QVariantList row;
