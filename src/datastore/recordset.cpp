@@ -246,37 +246,30 @@ int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
     return -1;
 }
 
-bool Recordset::findFirst(const Criteria &criteria)
+bool Recordset::find(const Criteria &criteria, int start, Direction dir)
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, 0, Direction::Forward);
+    const int found = findFrom(criteria, start, dir);
     m_noMatch = found < 0;
     if (found == -2)
         return false;
-    return m_noMatch || moveTo(found, Direction::Forward);
+    return m_noMatch || moveTo(found, dir);
+}
+
+bool Recordset::findFirst(const Criteria &criteria)
+{
+    return find(criteria, 0, Direction::Forward);
 }
 
 bool Recordset::findNext(const Criteria &criteria)
 {
-    if (!m_open)
-        return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
-    m_noMatch = found < 0;
-    if (found == -2)
-        return false;
-    return m_noMatch || moveTo(found, Direction::Forward);
+    return find(criteria, m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
 }
 
 bool Recordset::findPrevious(const Criteria &criteria)
 {
-    if (!m_open)
-        return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, m_pos - 1, Direction::Backward);
-    m_noMatch = found < 0;
-    if (found == -2)
-        return false;
-    return m_noMatch || moveTo(found, Direction::Backward);
+    return find(criteria, m_pos - 1, Direction::Backward);
 }
 
 QVariant Recordset::value(const QString &field) const
