@@ -4,6 +4,7 @@
 #include "criteria.h"
 #include "recordset.h"
 #include "sections.h"
+#include "testclasses.h"
 #include "testdata.h"
 
 #include <QFileInfo>
@@ -411,6 +412,6 @@ void RecordsetTest::queryErrorsAreInPlainWords()
              QStringLiteral("The file %1 lacks the field No_Such_Field").arg(QFileInfo(s.path()).fileName()));
 }
 
-QObject *newRecordsetTest() { return new RecordsetTest; }
+ALDMERE_TEST_CLASS(RecordsetTest);
 
 #include "tst_recordset.moc"

@@ -6,6 +6,7 @@
 #include "eventfixture.h"
 #include "eventpersonslist.h"
 #include "numberbox.h"
+#include "testclasses.h"
 
 #include <QListWidget>
 
@@ -319,9 +320,6 @@ void EventPersonsTest::dateBoxKeysOpenTheCalendar()
     QCOMPARE(f.stored(PersonView::tableName(kind), field, Criteria::equals("ID_List", 5)), QString("05,Mar,2001"));
 }
 
-QObject *newEventPersonsTest()
-{
-    return new EventPersonsTest;
-}
+ALDMERE_TEST_CLASS(EventPersonsTest);
 
 #include "tst_eventpersons.moc"

@@ -7,6 +7,7 @@
 #include "datebox.h"
 #include "eventfixture.h"
 #include "lossmatrix.h"
+#include "testclasses.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -209,9 +210,6 @@ void InvestigationTest::missingInvestRowOpensNothing()
     QCOMPARE(f.messages.lastText(), f.said(" - Event 'Investigation' Database Relation Missing"));
 }
 
-QObject *newInvestigationTest()
-{
-    return new InvestigationTest;
-}
+ALDMERE_TEST_CLASS(InvestigationTest);
 
 #include "tst_investigation.moc"

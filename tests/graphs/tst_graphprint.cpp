@@ -5,6 +5,7 @@
 #include "displaysettings.h"
 #include "graphdrawing.h"
 #include "graphsfixture.h"
+#include "testclasses.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -145,9 +146,6 @@ private slots:
     }
 };
 
-QObject *newGraphPrintTest()
-{
-    return new GraphPrintTest;
-}
+ALDMERE_TEST_CLASS(GraphPrintTest);
 
 #include "tst_graphprint.moc"

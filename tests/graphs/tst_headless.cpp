@@ -9,6 +9,7 @@
 #include "loginview.h"
 #include "session.h"
 #include "splashview.h"
+#include "testclasses.h"
 
 #include <QTest>
 #include <QTextStream>
@@ -153,9 +154,6 @@ private slots:
     }
 };
 
-QObject *newHeadlessTest()
-{
-    return new HeadlessTest;
-}
+ALDMERE_TEST_CLASS(HeadlessTest);
 
 #include "tst_headless.moc"

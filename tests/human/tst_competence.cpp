@@ -6,6 +6,7 @@
 #include "humanfixture.h"
 #include "limitedtextedit.h"
 #include "numberbox.h"
+#include "testclasses.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -246,9 +247,6 @@ void CompetenceTest::closingWritesScoresTextsAndResult()
     QCOMPARE(f.storedText("Assess", "Leadership_Total"), QString("0"));
 }
 
-QObject *newCompetenceTest()
-{
-    return new CompetenceTest;
-}
+ALDMERE_TEST_CLASS(CompetenceTest);
 
 #include "tst_competence.moc"

@@ -4,6 +4,7 @@
 #include "reportcatalogue.h"
 #include "conventions.h"
 #include "reportsfixture.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QFile>
@@ -541,6 +542,6 @@ private slots:
     }
 };
 
-QObject *newReportEngineTest() { return new ReportEngineTest; }
+ALDMERE_TEST_CLASS(ReportEngineTest);
 
 #include "tst_reportengine.moc"

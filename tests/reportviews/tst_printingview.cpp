@@ -8,6 +8,7 @@
 #include "pickbox.h"
 #include "reportrun.h"
 #include "reportviewsfixture.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 
 #include <QAction>
@@ -512,9 +513,6 @@ void PrintingViewTest::fitsASmallScreen()
     QCOMPARE(tabs, QStringList({"General", "Search/Order", "Advanced"}));
 }
 
-QObject *newPrintingViewTest()
-{
-    return new PrintingViewTest;
-}
+ALDMERE_TEST_CLASS(PrintingViewTest);
 
 #include "tst_printingview.moc"

@@ -37,6 +37,7 @@ void CommandLineTest::createDataDirNeedsAName()
     QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
-QObject *newCommandLineTest() { return new CommandLineTest; }
+ALDMERE_TEST_CLASS(CommandLineTest);
 
+#include "testclasses.h"
 #include "tst_commandline.moc"
