@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "boundquery.h"
 #include "recordset.h"
 #include "schema.h"
 #include "sqlitedialect.h"
@@ -21,15 +22,6 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("aldmere-db-%1").arg(++counter);
-}
-
-bool bindAndExec(QSqlQuery &q, const QString &sql, const QVariantList &params)
-{
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    return q.exec();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "boundquery.h"
 #include "database.h"
 #include "sqldialect.h"
 
@@ -61,11 +62,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     if (readKeys) {
         QSqlQuery keys(m_db->connection());
         keys.setForwardOnly(true);
-        if (!keys.prepare(sql))
-            return fail(m_db->describe(keys.lastError()));
-        for (const QVariant &v : w.params)
-            keys.addBindValue(v);
-        if (!keys.exec())
+        if (!bindAndExec(keys, sql, w.params))
             return fail(m_db->describe(keys.lastError()));
         while (keys.next())
             m_keys.push_back(keys.value(0).toLongLong());
@@ -218,11 +215,7 @@ int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
             sql += QStringLiteral(" WHERE ") + c.sql;
         QSqlQuery q(m_db->connection());
         q.setForwardOnly(true);
-        bool ok = q.prepare(sql);
-        for (const QVariant &v : c.params)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
+        if (!bindAndExec(q, sql, c.params)) {
             fail(m_db->describe(q.lastError()));
             return -2;
         }
@@ -362,11 +355,7 @@ bool Recordset::update()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    bool ok = q.prepare(sql);
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok)
+    if (!bindAndExec(q, sql, params))
         return fail(m_db->describe(q.lastError()));
     m_db->noteWrite();
 
@@ -424,11 +413,7 @@ bool Recordset::writeEdit()
         if (!checks.isEmpty())
             sql += QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
         QSqlQuery q(m_db->connection());
-        bool ok = q.prepare(sql);
-        for (const QVariant &v : params)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok)
+        if (!bindAndExec(q, sql, params))
             return fail(m_db->describe(q.lastError()));
         if (q.numRowsAffected() > 0) {
             m_db->noteWrite();
@@ -455,10 +440,8 @@ bool Recordset::settleUnwritten()
 {
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
-    bool ok = q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()));
-    q.addBindValue(m_keys[size_t(m_pos)]);
-    ok = ok && q.exec();
-    if (!ok)
+    if (!bindAndExec(q, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()),
+                     {m_keys[size_t(m_pos)]}))
         return fail(m_db->describe(q.lastError()));
     if (!q.next()) {
         // The edit stays pending for addAsNew(); the next move goes on from here.
@@ -553,10 +536,8 @@ bool Recordset::deleteCurrent()
         return fail(QStringLiteral("No current row"));
     const qint64 key = m_keys[size_t(m_pos)];
     QSqlQuery q(m_db->connection());
-    bool ok = q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()));
-    q.addBindValue(key);
-    ok = ok && q.exec();
-    if (!ok)
+    if (!bindAndExec(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()),
+                     {key}))
         return fail(m_db->describe(q.lastError()));
     m_db->noteWrite();
     if (m_db->transactionDepth() > 0)
