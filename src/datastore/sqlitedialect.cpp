@@ -46,6 +46,19 @@ void jetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // "x Like y" in a statement a user typed: SQLite calls like(y, x).
+// fold_case(value): the text with every letter case-folded, for comparisons
+// that ignore case beyond ASCII (the column collation folds A-Z only).
+void foldCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 void jetLikeOperator(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_value *swapped[2] = {argv[1], argv[0]};
@@ -209,21 +222,22 @@ bool SqliteDialect::openConnection(QSqlDatabase &db, const QString &path, bool r
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     if (!db.open()) {
-        *error = QStringLiteral("Cannot open database file %1: %2")
-                     .arg(QDir::toNativeSeparators(path), db.lastError().text());
+        *error = plainError(db.lastError(), QDir::toNativeSeparators(path));
         return false;
     }
     // A file that is not a database opens without complaint; the first read tells.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        *error = QStringLiteral("File %1 is not a database or is damaged: %2")
-                     .arg(QDir::toNativeSeparators(path), probe.lastError().text());
+        *error = plainError(probe.lastError(), QDir::toNativeSeparators(path));
         db.close();
         return false;
     }
     sqlite3 *handle = handleOf(db);
     if (!handle
         || sqlite3_create_function_v2(handle, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetLike,
+                                      nullptr, nullptr, nullptr)
+               != SQLITE_OK
+        || sqlite3_create_function_v2(handle, "fold_case", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldCase,
                                       nullptr, nullptr, nullptr)
                != SQLITE_OK
         || sqlite3_create_function_v2(handle, "jet_like_counts", -1, SQLITE_UTF8, nullptr, nullptr, likeCountsStep,
@@ -249,6 +263,24 @@ bool SqliteDialect::restrictToUserQueries(QSqlDatabase &db, QString *error) cons
     }
     // VACUUM INTO writes its copy through an attached file; with none allowed it cannot.
     sqlite3_limit(handle, SQLITE_LIMIT_ATTACHED, 0);
+    return true;
+}
+
+bool SqliteDialect::setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return false;
+    if (!stop) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        return true;
+    }
+    // Every few thousand virtual machine steps: often enough to answer a
+    // Cancel at once, seldom enough to cost nothing.
+    sqlite3_progress_handler(
+        handle, 4000,
+        [](void *check) { return (*static_cast<const std::function<bool()> *>(check))() ? 1 : 0; },
+        const_cast<std::function<bool()> *>(stop));
     return true;
 }
 
@@ -283,6 +315,11 @@ QString SqliteDialect::plainError(const QSqlError &error, const QString &fileNam
     default: break;
     }
     const QString text = error.databaseText();
+    // The driver runs the first statement of several only, and says so in its own words.
+    if (error.driverText().contains(QLatin1String("multiple statements")))
+        return QStringLiteral("Only one statement is allowed");
+    if (text.startsWith(QLatin1String("no such function: ")))
+        return QStringLiteral("There is no function %1").arg(text.mid(18));
     if (text.startsWith(QLatin1String("no such column: ")))
         return QStringLiteral("The file %1 lacks the field %2").arg(fileName, text.mid(16));
     if (text.startsWith(QLatin1String("no such table: ")))
@@ -299,6 +336,12 @@ SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPa
         return {quotedField + QStringLiteral(" LIKE ?"), {*like}};
     }
     return {QStringLiteral("jet_like(%1, ?)").arg(quotedField), {pattern.toJetText()}};
+}
+
+SqlFragment SqliteDialect::foldedComparison(const QString &quotedField, const QString &op, const QString &text) const
+{
+    // Both sides folded and compared as they stand (no collation on a function's result).
+    return {QStringLiteral("fold_case(%1) %2 ?").arg(quotedField, op), {QString(QLatin1String("") + text.toCaseFolded())}};
 }
 
 SqlFragment SqliteDialect::likeCounts(const QString &field, const QList<JetPattern> &patterns) const
