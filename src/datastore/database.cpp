@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "boundquery.h"
 #include "history.h"
 #include "recordset.h"
 #include "schema.h"
@@ -47,15 +48,6 @@ bool upgradeOlderFile(Database &db, QString *error)
         return false;
     }
     return true;
-}
-
-bool bindAndExec(QSqlQuery &q, const QString &sql, const QVariantList &params)
-{
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    return q.exec();
 }
 } // namespace
 
@@ -223,19 +215,10 @@ bool Database::restrictToUserQueries()
 
 std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList &params)
 {
-    if (!isOpen()) {
-        fail(QStringLiteral("Database is not open"));
+    const auto row = firstRow(sql, params);
+    if (!row)
         return std::nullopt;
-    }
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!bindAndExec(q, sql, params)) {
-        fail(describe(q.lastError()));
-        return std::nullopt;
-    }
-    if (!q.next())
-        return QVariant();
-    return q.value(0);
+    return row->isEmpty() ? QVariant() : row->first();
 }
 
 std::optional<QVariantList> Database::firstRow(const QString &sql, const QVariantList &params)
@@ -247,7 +230,7 @@ std::optional<QVariantList> Database::firstRow(const QString &sql, const QVarian
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!bindAndExec(q, sql, params)) {
-        fail(q.lastError().text());
+        fail(describe(q.lastError()));
         return std::nullopt;
     }
     QVariantList row;

@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "boundquery.h"
 #include "database.h"
 #include "history.h"
 #include "sqldialect.h"
@@ -99,11 +100,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     if (readKeys) {
         QSqlQuery keys(m_db->connection());
         keys.setForwardOnly(true);
-        if (!keys.prepare(sql))
-            return fail(m_db->describe(keys.lastError()));
-        for (const QVariant &v : w.params)
-            keys.addBindValue(v);
-        if (!keys.exec())
+        if (!bindAndExec(keys, sql, w.params))
             return fail(m_db->describe(keys.lastError()));
         while (keys.next())
             m_keys.push_back(keys.value(0).toLongLong());
@@ -256,11 +253,7 @@ int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
             sql += QStringLiteral(" WHERE ") + c.sql;
         QSqlQuery q(m_db->connection());
         q.setForwardOnly(true);
-        bool ok = q.prepare(sql);
-        for (const QVariant &v : c.params)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
+        if (!bindAndExec(q, sql, c.params)) {
             fail(m_db->describe(q.lastError()));
             return -2;
         }
@@ -284,37 +277,30 @@ int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
     return -1;
 }
 
-bool Recordset::findFirst(const Criteria &criteria)
+bool Recordset::find(const Criteria &criteria, int start, Direction dir)
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, 0, Direction::Forward);
+    const int found = findFrom(criteria, start, dir);
     m_noMatch = found < 0;
     if (found == -2)
         return false;
-    return m_noMatch || moveTo(found, Direction::Forward);
+    return m_noMatch || moveTo(found, dir);
+}
+
+bool Recordset::findFirst(const Criteria &criteria)
+{
+    return find(criteria, 0, Direction::Forward);
 }
 
 bool Recordset::findNext(const Criteria &criteria)
 {
-    if (!m_open)
-        return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
-    m_noMatch = found < 0;
-    if (found == -2)
-        return false;
-    return m_noMatch || moveTo(found, Direction::Forward);
+    return find(criteria, m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
 }
 
 bool Recordset::findPrevious(const Criteria &criteria)
 {
-    if (!m_open)
-        return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, m_pos - 1, Direction::Backward);
-    m_noMatch = found < 0;
-    if (found == -2)
-        return false;
-    return m_noMatch || moveTo(found, Direction::Backward);
+    return find(criteria, m_pos - 1, Direction::Backward);
 }
 
 QVariant Recordset::value(const QString &field) const
@@ -409,11 +395,7 @@ bool Recordset::update()
                                   .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
-    bool ok = q.prepare(sql);
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok) {
+    if (!bindAndExec(q, sql, params)) {
         const QString why = m_db->describe(q.lastError());
         m_db->endWrite(false);
         return fail(why);
@@ -499,11 +481,7 @@ bool Recordset::writeEdit()
         if (!m_db->beginWrite())
             return fail(m_db->lastError());
         QSqlQuery q(m_db->connection());
-        bool ok = q.prepare(sql);
-        for (const QVariant &v : params)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
+        if (!bindAndExec(q, sql, params)) {
             const QString why = m_db->describe(q.lastError());
             m_db->endWrite(false);
             return fail(why);
@@ -550,10 +528,8 @@ bool Recordset::settleUnwritten()
 {
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
-    bool ok = q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()));
-    q.addBindValue(m_keys[size_t(m_pos)]);
-    ok = ok && q.exec();
-    if (!ok)
+    if (!bindAndExec(q, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()),
+                     {m_keys[size_t(m_pos)]}))
         return fail(m_db->describe(q.lastError()));
     if (!q.next()) {
         // The edit stays pending for addAsNew(); the next move goes on from here.
@@ -653,10 +629,7 @@ bool Recordset::deleteCurrent()
         return fail(m_db->lastError());
     QSqlQuery q(m_db->connection());
     // The row comes back as it was stored, for the history.
-    bool ok = q.prepare(m_db->dialect().deleteReturningRow(quotedTable()));
-    q.addBindValue(key);
-    ok = ok && q.exec();
-    if (!ok) {
+    if (!bindAndExec(q, m_db->dialect().deleteReturningRow(quotedTable()), {key})) {
         const QString why = m_db->describe(q.lastError());
         m_db->endWrite(false);
         return fail(why);

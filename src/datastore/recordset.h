@@ -128,6 +128,7 @@ private:
     bool moveTo(int pos, Direction dir);
     bool fetch(Direction dir);
     int findFrom(const Criteria &criteria, int start, Direction dir);
+    bool find(const Criteria &criteria, int start, Direction dir);
     const FieldDef *resolve(const QString &field) const;
     bool sameAsStored(const FieldDef &field, const QVariant &value) const;
     static bool sameValue(const FieldDef &field, const QVariant &a, const QVariant &b);

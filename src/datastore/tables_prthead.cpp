@@ -7,26 +7,33 @@ using namespace build;
 
 namespace {
 
+// The header lines of a printed report, kept alike by the saved selections
+// and the print header.
+QList<FieldDef> printHeaderFields()
+{
+    return {text("Report_Title", 55),
+            text("Report_Issue", 20),
+            text("Reply_to", 35),
+            text("Company", 40),
+            text("Operation", 25),
+            text("Time", 25),
+            text("Responsible", 25),
+            text("Consulted", 25),
+            text("In_Loop", 25),
+            text("SMS", 25),
+            text("Start_Condition", 25),
+            text("Finish_Condition", 25),
+            text("Task_Heading", 25),
+            text("Barriers", 25)};
+}
+
 TableDef reportSelectionsTable()
 {
     return table("Report_Selections",
                  counter("ID"),
                  text("Report_Section", 5),
                  text("Report_Type", 60),
-                 text("Report_Title", 55),
-                 text("Report_Issue", 20),
-                 text("Reply_to", 35),
-                 text("Company", 40),
-                 text("Operation", 25),
-                 text("Time", 25),
-                 text("Responsible", 25),
-                 text("Consulted", 25),
-                 text("In_Loop", 25),
-                 text("SMS", 25),
-                 text("Start_Condition", 25),
-                 text("Finish_Condition", 25),
-                 text("Task_Heading", 25),
-                 text("Barriers", 25),
+                 printHeaderFields(),
                  text("UserHead1", 10),
                  text("UserField1", 25),
                  text("UserHead2", 10),
@@ -52,20 +59,8 @@ TableDef reportSelectionsTable()
 TableDef printingTable()
 {
     return table("Printing",
-                 text("Report_Title", 55),
-                 text("Report_Issue", 20),
-                 text("Reply_to", 35),
-                 text("Company", 40),
-                 text("Operation", 25),
-                 text("Time", 25),
-                 text("Responsible", 25),
-                 text("Consulted", 25),
-                 text("In_Loop", 25),
-                 text("SMS", 25),
-                 text("Start_Condition", 25),
-                 text("Finish_Condition", 25),
-                 text("Task_Heading", 25),
-                 text("Barriers", 25),
+                 printHeaderFields(),
+                 // The user fields are spelt otherwise here than in Report_Selections.
                  text("Userhead1", 10),
                  text("Userfield1", 25),
                  text("Userhead2", 10),

@@ -2,6 +2,7 @@
 #include "busycursor.h"
 
 #include "choicelistview.h"
+#include "commandbutton.h"
 #include "configfiles.h"
 #include "datadirectory.h"
 #include "listeditor.h"
@@ -24,11 +25,9 @@ namespace {
 
 QPushButton *newButton(const QString &caption, const QString &hint, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    auto *button = newCommandButton(caption, parent);
     if (!hint.isEmpty())
         button->setToolTip(hint);
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include "helpwindow.h"
 
+#include "commandbutton.h"
 #include "messenger.h"
 
 #include <QDir>
@@ -12,22 +13,12 @@
 
 namespace aldmere {
 
-namespace {
-
-QPushButton *button(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 HelpWindow::HelpWindow(Messenger &messenger, const QString &helpFile, QWidget *parent)
     : QWidget(parent, Qt::Window), m_messenger(messenger), m_helpFile(helpFile), m_browser(new QTextBrowser(this)),
-      m_contents(button(QStringLiteral("&Contents"), this)), m_back(button(QStringLiteral("&Back"), this)),
-      m_forward(button(QStringLiteral("&Forward"), this)), m_howTo(button(QStringLiteral("&How to use help"), this))
+      m_contents(newCommandButton(QStringLiteral("&Contents"), this)),
+      m_back(newCommandButton(QStringLiteral("&Back"), this)),
+      m_forward(newCommandButton(QStringLiteral("&Forward"), this)),
+      m_howTo(newCommandButton(QStringLiteral("&How to use help"), this))
 {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(QStringLiteral("Aldmere Help"));

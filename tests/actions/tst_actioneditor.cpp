@@ -1,6 +1,7 @@
 // The action editor: required fields, the Closed prompt, numbering, the summary and Cancel.
 
 #include "actionsfixture.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 #include "listpicker.h"
 #include "numberbox.h"
@@ -317,9 +318,6 @@ void ActionEditorTest::usesTheWindowsWidth()
     QCOMPARE(narrowMultiLineBoxes(*e.editor), QStringList());
 }
 
-QObject *newActionEditorTest()
-{
-    return new ActionEditorTest;
-}
+ALDMERE_TEST_CLASS(ActionEditorTest);
 
 #include "tst_actioneditor.moc"

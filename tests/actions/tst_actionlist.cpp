@@ -2,6 +2,7 @@
 
 #include "actionlist.h"
 #include "actionsfixture.h"
+#include "testclasses.h"
 
 #include <QTreeWidget>
 
@@ -216,9 +217,6 @@ void ActionListTest::titleWithQuoteAndPatternIsPlainText()
              QStringLiteral("05,Jan,1997 - %1 - %2 - ").arg(id1).arg(title));
 }
 
-QObject *newActionListTest()
-{
-    return new ActionListTest;
-}
+ALDMERE_TEST_CLASS(ActionListTest);
 
 #include "tst_actionlist.moc"

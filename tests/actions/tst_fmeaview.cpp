@@ -3,6 +3,7 @@
 #include "actionlist.h"
 #include "actionsfixture.h"
 #include "activewindow.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 #include "fmeaview.h"
 
@@ -194,9 +195,6 @@ void FmeaViewTest::ctrlEClosesFromATextBox()
     QCOMPARE(storedNote(*f.risk, id, "Notes"), "typed");
 }
 
-QObject *newFmeaViewTest()
-{
-    return new FmeaViewTest;
-}
+ALDMERE_TEST_CLASS(FmeaViewTest);
 
 #include "tst_fmeaview.moc"

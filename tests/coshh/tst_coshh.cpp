@@ -5,6 +5,7 @@
 #include "fixedlistbox.h"
 #include "gridcell.h"
 #include "ratinggrid.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 
 #include <QApplication>
@@ -342,5 +343,5 @@ void TestCoshh::viewUsesTheWindowsWidth()
     QCOMPARE(tabs, (QStringList{"Information", "Composition", "Stability", "Handling", "Accident", "Medical"}));
 }
 
-QTEST_MAIN(TestCoshh)
+ALDMERE_TEST_CLASS(TestCoshh);
 #include "tst_coshh.moc"

@@ -5,6 +5,7 @@
 #include "criteria.h"
 #include "recordset.h"
 #include "schema.h"
+#include "testclasses.h"
 #include "testdata.h"
 
 #include <QTest>
@@ -235,6 +236,6 @@ void ConcurrencyTest::conflictSurvivesTheRollbackOfItsTransaction()
     QCOMPARE(stored(*other, "R1", "Risk_Description"), "Theirs");
 }
 
-QObject *newConcurrencyTest() { return new ConcurrencyTest; }
+ALDMERE_TEST_CLASS(ConcurrencyTest);
 
 #include "tst_concurrency.moc"

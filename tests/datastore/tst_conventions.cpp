@@ -1,6 +1,7 @@
 // Reference codes, person references, date pairs and derived Human names.
 
 #include "conventions.h"
+#include "testclasses.h"
 
 #include <QLocale>
 #include <QTest>
@@ -102,6 +103,6 @@ void ConventionsTest::humanNames()
     QTEST(n.titleInitSurnameNumber, "initSurnameNumber");
 }
 
-QObject *newConventionsTest() { return new ConventionsTest; }
+ALDMERE_TEST_CLASS(ConventionsTest);
 
 #include "tst_conventions.moc"

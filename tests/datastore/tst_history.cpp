@@ -2,6 +2,7 @@
 // none for a write that did not happen, and a chain that finds lines changed,
 // removed or inserted by hand.
 
+#include "testclasses.h"
 #include "criteria.h"
 #include "history.h"
 #include "recordset.h"
@@ -371,6 +372,6 @@ void HistoryTest::entryHistoryNewestFirstAndOfDeletedEntries()
     QVERIFY(!history::entryIdOf(db, "Details", "Event_Reference", "E999"));
 }
 
-QObject *newHistoryTest() { return new HistoryTest; }
+ALDMERE_TEST_CLASS(HistoryTest);
 
 #include "tst_history.moc"

@@ -6,6 +6,7 @@
 #include "jetpattern.h"
 #include "recordset.h"
 #include "sqlitedialect.h"
+#include "testclasses.h"
 #include "testdata.h"
 
 #include <QTest>
@@ -204,6 +205,6 @@ void LikePatternsTest::countsInOnePassAgreeWithConditions()
         QVERIFY(expected.at(0) > 0 && expected.at(0) < rows); // the fixture is no degenerate one
 }
 
-QObject *newLikePatternsTest() { return new LikePatternsTest; }
+ALDMERE_TEST_CLASS(LikePatternsTest);
 
 #include "tst_likepatterns.moc"

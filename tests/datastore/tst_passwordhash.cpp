@@ -2,6 +2,7 @@
 // the login needs before it computes any hash.
 
 #include "passwordhash.h"
+#include "testclasses.h"
 
 #include <QTest>
 
@@ -91,9 +92,6 @@ void PasswordHashTest::saltedSoTwoStoresDiffer()
     QCOMPARE(second.left(21), "argon2id:3:$argon2id$");
 }
 
-QObject *newPasswordHashTest()
-{
-    return new PasswordHashTest;
-}
+ALDMERE_TEST_CLASS(PasswordHashTest);
 
 #include "tst_passwordhash.moc"

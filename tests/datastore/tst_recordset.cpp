@@ -4,8 +4,10 @@
 #include "criteria.h"
 #include "recordset.h"
 #include "sections.h"
+#include "testclasses.h"
 #include "testdata.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace aldmere;
@@ -55,6 +57,8 @@ private slots:
     void addEntryIsAllOrNothing();
     void seesChangesOfAnotherConnection();
     void writesOnlyWhatChanged();
+    void queryErrorsAreInPlainWords_data();
+    void queryErrorsAreInPlainWords();
 };
 
 void RecordsetTest::ordersAndComparesWithoutRegardToCase()
@@ -411,6 +415,24 @@ void RecordsetTest::writesOnlyWhatChanged()
     QVERIFY(!rs.isEditing());
 }
 
-QObject *newRecordsetTest() { return new RecordsetTest; }
+void RecordsetTest::queryErrorsAreInPlainWords_data()
+{
+    QTest::addColumn<bool>("wholeRow");
+    QTest::addRow("scalar") << false;
+    QTest::addRow("firstRow") << true;
+}
+
+void RecordsetTest::queryErrorsAreInPlainWords()
+{
+    QFETCH(bool, wholeRow);
+    test::ScratchDatabase s(DbFile::Risk);
+    const QString sql = QStringLiteral("SELECT Risk_Reference, No_Such_Field FROM Detail");
+    const bool answered = wholeRow ? s.db->firstRow(sql).has_value() : s.db->scalar(sql).has_value();
+    QVERIFY(!answered);
+    QCOMPARE(s.db->lastError(),
+             QStringLiteral("The file %1 lacks the field No_Such_Field").arg(QFileInfo(s.path()).fileName()));
+}
+
+ALDMERE_TEST_CLASS(RecordsetTest);
 
 #include "tst_recordset.moc"

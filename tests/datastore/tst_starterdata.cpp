@@ -5,6 +5,7 @@
 #include "recordset.h"
 #include "schema.h"
 #include "starterdata.h"
+#include "testclasses.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,6 +289,6 @@ void StarterDataTest::reportsMissingAndDamagedFiles()
     QVERIFY(!QFileInfo::exists(dir.filePath("no")));
 }
 
-QObject *newStarterDataTest() { return new StarterDataTest; }
+ALDMERE_TEST_CLASS(StarterDataTest);
 
 #include "tst_starterdata.moc"

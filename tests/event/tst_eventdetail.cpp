@@ -11,6 +11,7 @@
 #include "listpicker.h"
 #include "picturebox.h"
 #include "ratinggrid.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 
 #include <QPushButton>
@@ -317,9 +318,6 @@ void EventDetailTest::panelButtonsOpenTheirViews()
     QCOMPARE(openedTitle, title);
 }
 
-QObject *newEventDetailTest()
-{
-    return new EventDetailTest;
-}
+ALDMERE_TEST_CLASS(EventDetailTest);
 
 #include "tst_eventdetail.moc"

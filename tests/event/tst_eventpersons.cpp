@@ -7,6 +7,7 @@
 #include "eventpersonslist.h"
 #include "numberbox.h"
 #include "saveresolver.h"
+#include "testclasses.h"
 
 #include <QListWidget>
 
@@ -420,9 +421,6 @@ void EventPersonsTest::dateBoxKeysOpenTheCalendar()
     QCOMPARE(f.stored(PersonView::tableName(kind), field, Criteria::equals("ID_List", 5)), QString("05,Mar,2001"));
 }
 
-QObject *newEventPersonsTest()
-{
-    return new EventPersonsTest;
-}
+ALDMERE_TEST_CLASS(EventPersonsTest);
 
 #include "tst_eventpersons.moc"

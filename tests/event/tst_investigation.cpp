@@ -8,6 +8,7 @@
 #include "eventfixture.h"
 #include "lossmatrix.h"
 #include "viewchecks.h"
+#include "testclasses.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -219,9 +220,6 @@ void InvestigationTest::missingInvestRowOpensNothing()
     QCOMPARE(f.messages.lastText(), f.said(" - Event 'Investigation' Database Relation Missing"));
 }
 
-QObject *newInvestigationTest()
-{
-    return new InvestigationTest;
-}
+ALDMERE_TEST_CLASS(InvestigationTest);
 
 #include "tst_investigation.moc"

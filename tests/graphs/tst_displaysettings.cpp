@@ -3,6 +3,7 @@
 #include "graphdrawing.h"
 #include "graphsfixture.h"
 #include "recordinggraphcontrol.h"
+#include "testclasses.h"
 
 #include <QAbstractBarSeries>
 #include <QAreaSeries>
@@ -166,9 +167,6 @@ private slots:
     }
 };
 
-QObject *newDisplaySettingsTest()
-{
-    return new DisplaySettingsTest;
-}
+ALDMERE_TEST_CLASS(DisplaySettingsTest);
 
 #include "tst_displaysettings.moc"

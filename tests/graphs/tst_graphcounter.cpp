@@ -2,6 +2,7 @@
 #include "graphfields.h"
 #include "graphsfixture.h"
 #include "schema.h"
+#include "testclasses.h"
 
 #include <QTest>
 
@@ -409,9 +410,6 @@ private slots:
     }
 };
 
-QObject *newGraphCounterTest()
-{
-    return new GraphCounterTest;
-}
+ALDMERE_TEST_CLASS(GraphCounterTest);
 
 #include "tst_graphcounter.moc"

@@ -1,5 +1,6 @@
 #include "graphfile.h"
 #include "graphsfixture.h"
+#include "testclasses.h"
 
 #include <QTest>
 
@@ -146,9 +147,6 @@ private slots:
     }
 };
 
-QObject *newGraphFileTest()
-{
-    return new GraphFileTest;
-}
+ALDMERE_TEST_CLASS(GraphFileTest);
 
 #include "tst_graphfile.moc"

@@ -5,6 +5,7 @@
 #include "displaysettings.h"
 #include "graphdrawing.h"
 #include "graphsfixture.h"
+#include "testclasses.h"
 
 #include <QChart>
 #include <QImage>
@@ -271,9 +272,6 @@ private slots:
     }
 };
 
-QObject *newGraphPrintTest()
-{
-    return new GraphPrintTest;
-}
+ALDMERE_TEST_CLASS(GraphPrintTest);
 
 #include "tst_graphprint.moc"

@@ -6,6 +6,7 @@
 #include "recordinggraphcontrol.h"
 #include "session.h"
 #include "sqleditor.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -616,9 +617,6 @@ private slots:
     }
 };
 
-QObject *newGraphWindowTest()
-{
-    return new GraphWindowTest;
-}
+ALDMERE_TEST_CLASS(GraphWindowTest);
 
 #include "tst_graphwindow.moc"

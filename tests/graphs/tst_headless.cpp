@@ -9,6 +9,7 @@
 #include "loginview.h"
 #include "session.h"
 #include "splashview.h"
+#include "testclasses.h"
 
 #include <QTest>
 #include <QTextStream>
@@ -221,9 +222,6 @@ private slots:
     }
 };
 
-QObject *newHeadlessTest()
-{
-    return new HeadlessTest;
-}
+ALDMERE_TEST_CLASS(HeadlessTest);
 
 #include "tst_headless.moc"

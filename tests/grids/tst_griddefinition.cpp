@@ -1,6 +1,7 @@
 // Reading a section's grid definition back from User.mdb.
 
 #include "gridfixture.h"
+#include "testclasses.h"
 
 using namespace aldmere;
 using namespace aldmere::test;
@@ -217,9 +218,6 @@ void GridDefinitionTest::gridReference()
     QCOMPARE(def.gridReference(2, 3), gridRef);
 }
 
-QObject *newGridDefinitionTest()
-{
-    return new GridDefinitionTest;
-}
+ALDMERE_TEST_CLASS(GridDefinitionTest);
 
 #include "tst_griddefinition.moc"

@@ -4,6 +4,7 @@
 #include "gridcell.h"
 #include "gridfixture.h"
 #include "ratinggrid.h"
+#include "testclasses.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -629,9 +630,6 @@ void RatingGridTest::columnDescriptionSummary()
     QCOMPARE(shown.buttons, Messenger::Buttons::Ok);
 }
 
-QObject *newRatingGridTest()
-{
-    return new RatingGridTest;
-}
+ALDMERE_TEST_CLASS(RatingGridTest);
 
 #include "tst_ratinggrid.moc"

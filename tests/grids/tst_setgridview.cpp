@@ -4,6 +4,7 @@
 #include "gridfixture.h"
 #include "setgridview.h"
 #include "sizelistbox.h"
+#include "testclasses.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -422,9 +423,6 @@ void SetGridViewTest::noRowAddsOne()
     QCOMPARE(f.defined(Section::Risk, "Main_Grid").toString(), "4R x 4C");
 }
 
-QObject *newSetGridViewTest()
-{
-    return new SetGridViewTest;
-}
+ALDMERE_TEST_CLASS(SetGridViewTest);
 
 #include "tst_setgridview.moc"

@@ -6,6 +6,7 @@
 #include "humanfixture.h"
 #include "limitedtextedit.h"
 #include "numberbox.h"
+#include "testclasses.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,9 +299,6 @@ void CompetenceTest::closingRefusesAPossibleLoweredBelowTheAward()
     QCOMPARE(f.storedText("Assess", "Knowledge_Possible"), QString("5"));
 }
 
-QObject *newCompetenceTest()
-{
-    return new CompetenceTest;
-}
+ALDMERE_TEST_CLASS(CompetenceTest);
 
 #include "tst_competence.moc"

@@ -11,6 +11,7 @@
 #include "numberbox.h"
 #include "pickbox.h"
 #include "sectionpanel.h"
+#include "testclasses.h"
 #include "traininglist.h"
 #include "viewlayout.h"
 
@@ -341,9 +342,6 @@ void HumanViewsTest::viewsUseTheWindowsWidth()
     }
 }
 
-QObject *newHumanViewsTest()
-{
-    return new HumanViewsTest;
-}
+ALDMERE_TEST_CLASS(HumanViewsTest);
 
 #include "tst_humanviews.moc"

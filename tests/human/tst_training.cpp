@@ -5,6 +5,7 @@
 #include "humanfixture.h"
 #include "listpicker.h"
 #include "pickbox.h"
+#include "testclasses.h"
 #include "trainingeditor.h"
 #include "traininglist.h"
 #include "viewlayout.h"
@@ -491,9 +492,6 @@ void TrainingTest::editorFitsItsFixedSize()
     QVERIFY(!referenceEnabled);
 }
 
-QObject *newTrainingTest()
-{
-    return new TrainingTest;
-}
+ALDMERE_TEST_CLASS(TrainingTest);
 
 #include "tst_training.moc"

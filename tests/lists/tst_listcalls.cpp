@@ -2,6 +2,7 @@
 
 #include "listcalls.h"
 #include "schema.h"
+#include "testclasses.h"
 
 #include <QSet>
 #include <QTest>
@@ -105,9 +106,6 @@ void ListCallsTest::onlyTheEventCategoryAppends()
     QCOMPARE(appending, QStringList{QStringLiteral("FE.Event.Event_Category")});
 }
 
-QObject *newListCallsTest()
-{
-    return new ListCallsTest;
-}
+ALDMERE_TEST_CLASS(ListCallsTest);
 
 #include "tst_listcalls.moc"

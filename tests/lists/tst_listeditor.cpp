@@ -9,6 +9,7 @@
 #include "listpicker.h"
 #include "listquery.h"
 #include "listsfixture.h"
+#include "testclasses.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -383,9 +384,6 @@ void ListEditorTest::everyControlIsNamed()
                                    "Delete Entry"}));
 }
 
-QObject *newListEditorTest()
-{
-    return new ListEditorTest;
-}
+ALDMERE_TEST_CLASS(ListEditorTest);
 
 #include "tst_listeditor.moc"

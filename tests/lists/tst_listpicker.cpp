@@ -5,6 +5,7 @@
 #include "listeditor.h"
 #include "listpicker.h"
 #include "listsfixture.h"
+#include "testclasses.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -495,9 +496,6 @@ void ListPickerTest::everyControlIsNamed()
     }
 }
 
-QObject *newListPickerTest()
-{
-    return new ListPickerTest;
-}
+ALDMERE_TEST_CLASS(ListPickerTest);
 
 #include "tst_listpicker.moc"

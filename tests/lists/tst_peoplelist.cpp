@@ -3,6 +3,7 @@
 #include "choicelistview.h"
 #include "listsfixture.h"
 #include "peoplelist.h"
+#include "testclasses.h"
 
 #include <QPushButton>
 
@@ -104,9 +105,6 @@ void PeopleListTest::everyControlIsNamed()
     QCOMPARE(list.closeButton()->accessibleName(), "Close");
 }
 
-QObject *newPeopleListTest()
-{
-    return new PeopleListTest;
-}
+ALDMERE_TEST_CLASS(PeopleListTest);
 
 #include "tst_peoplelist.moc"

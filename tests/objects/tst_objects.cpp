@@ -5,6 +5,7 @@
 #include "coshhview.h"
 #include "objectformat.h"
 #include "objectview.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 
 #include <QAction>
@@ -601,11 +602,6 @@ void TestObjects::viewFitsTheScreen()
     }));
 }
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    TestObjects test;
-    return QTest::qExec(&test, argc, argv);
-}
+ALDMERE_TEST_CLASS(TestObjects);
 
 #include "tst_objects.moc"

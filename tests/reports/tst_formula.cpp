@@ -2,6 +2,7 @@
 #include "reportdata.h"
 #include "reportlayout.h"
 #include "reportsfixture.h"
+#include "testclasses.h"
 
 #include <QFile>
 
@@ -345,6 +346,6 @@ private slots:
     }
 };
 
-QObject *newFormulaTest() { return new FormulaTest; }
+ALDMERE_TEST_CLASS(FormulaTest);
 
 #include "tst_formula.moc"

@@ -2,6 +2,7 @@
 #include "reportlayout.h"
 #include "reportsfixture.h"
 #include "schema.h"
+#include "testclasses.h"
 
 #include <QFile>
 
@@ -148,6 +149,6 @@ private slots:
     }
 };
 
-QObject *newLayoutTest() { return new LayoutTest; }
+ALDMERE_TEST_CLASS(LayoutTest);
 
 #include "tst_layout.moc"

@@ -2,6 +2,7 @@
 // the due list line by line on a fixed day, the history of one entry, and the
 // check of the history chain.
 
+#include "testclasses.h"
 #include "conventions.h"
 #include "duelist.h"
 #include "listcommands.h"
@@ -271,6 +272,6 @@ void ListCommandsTest::verifyHistoryFindsLinesChangedByHand()
     QCOMPARE(error, "History line 5 of Risk.MDB does not match what followed it");
 }
 
-QObject *newListCommandsTest() { return new ListCommandsTest; }
+ALDMERE_TEST_CLASS(ListCommandsTest);
 
 #include "tst_listcommands.moc"

@@ -9,6 +9,7 @@
 #include "reportsfixture.h"
 #include "schema.h"
 #include "reportlayout.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1068,6 +1069,6 @@ private slots:
     }
 };
 
-QObject *newReportEngineTest() { return new ReportEngineTest; }
+ALDMERE_TEST_CLASS(ReportEngineTest);
 
 #include "tst_reportengine.moc"

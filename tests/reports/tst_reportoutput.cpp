@@ -5,6 +5,7 @@
 #include "reportcommand.h"
 #include "reportoutput.h"
 #include "reportsfixture.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QFile>
@@ -257,6 +258,6 @@ private slots:
     }
 };
 
-QObject *newReportOutputTest() { return new ReportOutputTest; }
+ALDMERE_TEST_CLASS(ReportOutputTest);
 
 #include "tst_reportoutput.moc"

@@ -3,6 +3,7 @@
 #include "reportrun.h"
 #include "reportsfixture.h"
 #include "schema.h"
+#include "testclasses.h"
 
 #include <QFile>
 
@@ -371,6 +372,6 @@ private slots:
     }
 };
 
-QObject *newReportRunTest() { return new ReportRunTest; }
+ALDMERE_TEST_CLASS(ReportRunTest);
 
 #include "tst_reportrun.moc"

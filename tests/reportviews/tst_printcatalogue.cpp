@@ -6,6 +6,7 @@
 #include "fixedlistbox.h"
 #include "layoutreportengine.h"
 #include "reportviewsfixture.h"
+#include "testclasses.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -93,9 +94,6 @@ private slots:
     }
 };
 
-QObject *newPrintCatalogueTest()
-{
-    return new PrintCatalogueTest;
-}
+ALDMERE_TEST_CLASS(PrintCatalogueTest);
 
 #include "tst_printcatalogue.moc"

@@ -9,6 +9,7 @@
 #include "pickbox.h"
 #include "reportrun.h"
 #include "reportviewsfixture.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 
 #include <QAction>
@@ -586,9 +587,6 @@ void PrintingViewTest::fitsASmallScreen()
     QCOMPARE(tabs, QStringList({"General", "Search/Order", "Advanced"}));
 }
 
-QObject *newPrintingViewTest()
-{
-    return new PrintingViewTest;
-}
+ALDMERE_TEST_CLASS(PrintingViewTest);
 
 #include "tst_printingview.moc"

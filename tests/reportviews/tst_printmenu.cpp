@@ -7,6 +7,7 @@
 #include "peoplelist.h"
 #include "pickbox.h"
 #include "reportviewsfixture.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -99,9 +100,6 @@ void PrintMenuTest::reportByWritesTheHumanEntryFirst()
     QCOMPARE(f.stored(DbFile::Human, "Details", "WorkTelNo", reference, "Employee_Number"), "555 0101");
 }
 
-QObject *newPrintMenuTest()
-{
-    return new PrintMenuTest;
-}
+ALDMERE_TEST_CLASS(PrintMenuTest);
 
 #include "tst_printmenu.moc"

@@ -4,6 +4,7 @@
 #include "choicelistview.h"
 #include "reportlist.h"
 #include "reportviewsfixture.h"
+#include "testclasses.h"
 #include "userreportlist.h"
 
 #include <QAction>
@@ -296,9 +297,6 @@ void ReportListsTest::listsAreNamed()
     QCOMPARE(items, QStringList({"&Ok", "&Cancel"}));
 }
 
-QObject *newReportListsTest()
-{
-    return new ReportListsTest;
-}
+ALDMERE_TEST_CLASS(ReportListsTest);
 
 #include "tst_reportlists.moc"

@@ -13,6 +13,7 @@
 #include "activewindow.h"
 #include "menushortcuts.h"
 #include "saveresolver.h"
+#include "testclasses.h"
 #include "togglebox.h"
 #include "viewlayout.h"
 
@@ -708,5 +709,5 @@ void TestRisk::fieldChangedByAnotherUser()
     QCOMPARE(after, shown);
 }
 
-QTEST_MAIN(TestRisk)
+ALDMERE_TEST_CLASS(TestRisk);
 #include "tst_risk.moc"

@@ -184,6 +184,7 @@ void CommandLineTest::reportProgress()
         QCOMPARE(errors, QByteArray());
 }
 
-QObject *newCommandLineTest() { return new CommandLineTest; }
+ALDMERE_TEST_CLASS(CommandLineTest);
 
+#include "testclasses.h"
 #include "tst_commandline.moc"

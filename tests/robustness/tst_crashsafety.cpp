@@ -6,6 +6,7 @@
 #include "datadirectory.h"
 #include "sections.h"
 #include "starterdata.h"
+#include "testclasses.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -101,6 +102,6 @@ void CrashSafetyTest::killedWhileAddingAndEditing()
     QCOMPARE(config.titles().size(), ConfigFiles::titleCount);
 }
 
-QObject *newCrashSafetyTest() { return new CrashSafetyTest; }
+ALDMERE_TEST_CLASS(CrashSafetyTest);
 
 #include "tst_crashsafety.moc"

@@ -9,6 +9,7 @@
 #include "session.h"
 #include "starterdata.h"
 #include "startupsequence.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QFile>
@@ -60,7 +61,7 @@ void ReadOnlyTest::readOnlyData()
         });
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("readOnlyData:") + QTest::currentDataTag()});
+                    {QStringLiteral("ReadOnlyTest"), QStringLiteral("readOnlyData:") + QTest::currentDataTag()});
         QVERIFY(child.waitForFinished(120000));
         if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
             QSKIP("The tests run as root and cannot become the user nobody: read-only data is not tested.");
@@ -123,6 +124,6 @@ void ReadOnlyTest::readOnlyData()
     QCOMPARE(messages.lastText(), " Ann - No Further Risk Entries");
 }
 
-QObject *newReadOnlyTest() { return new ReadOnlyTest; }
+ALDMERE_TEST_CLASS(ReadOnlyTest);
 
 #include "tst_readonly.moc"

@@ -12,6 +12,7 @@
 #include "ratinggrid.h"
 #include "recordset.h"
 #include "starterfixture.h"
+#include "testclasses.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -193,6 +194,6 @@ void ReadOnlyViewsTest::actionListOffersOnlyReading()
     QCOMPARE(f.messages.texts(), QStringList());
 }
 
-QObject *newReadOnlyViewsTest() { return new ReadOnlyViewsTest; }
+ALDMERE_TEST_CLASS(ReadOnlyViewsTest);
 
 #include "tst_readonlyviews.moc"

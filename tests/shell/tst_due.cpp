@@ -2,6 +2,7 @@
 // start-up, the list's filters, Enter going to the entry and opening its
 // action or training record, and the history of the entry shown.
 
+#include "testclasses.h"
 #include "detailview.h"
 #include "dueview.h"
 #include "history.h"
@@ -272,6 +273,6 @@ void DueTest::detailViewsOfferTheirEntrysHistory()
     QCOMPARE(lines, 12);
 }
 
-QObject *newDueTest() { return new DueTest; }
+ALDMERE_TEST_CLASS(DueTest);
 
 #include "tst_due.moc"

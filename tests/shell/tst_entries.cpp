@@ -4,6 +4,7 @@
 #include "fieldbinder.h"
 #include "pickbox.h"
 #include "shellfixture.h"
+#include "testclasses.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -229,6 +230,6 @@ void EntriesTest::aLockedFileKeepsWhatWasTyped()
              "Typed while locked");
 }
 
-QObject *newEntriesTest() { return new EntriesTest; }
+ALDMERE_TEST_CLASS(EntriesTest);
 
 #include "tst_entries.moc"

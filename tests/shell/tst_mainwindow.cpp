@@ -12,6 +12,7 @@
 #include "limitedtextedit.h"
 #include "pickbox.h"
 #include "shellfixture.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -294,6 +295,6 @@ void MainWindowTest::riskButtonsOpenTheirViews()
     QCOMPARE(f.stored(DbFile::Risk, "Hazard", "COSHH_Reference", "1", "ID"), "c000000000001");
 }
 
-QObject *newMainWindowTest() { return new MainWindowTest; }
+ALDMERE_TEST_CLASS(MainWindowTest);
 
 #include "tst_mainwindow.moc"

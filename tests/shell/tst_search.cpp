@@ -4,6 +4,7 @@
 #include "gotoview.h"
 #include "searchview.h"
 #include "shellfixture.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -201,6 +202,6 @@ void SearchTest::switchingSectionEndsTheSearch()
     QVERIFY(!f.window->action("actionSearchBackwards")->isEnabled());
 }
 
-QObject *newSearchTest() { return new SearchTest; }
+ALDMERE_TEST_CLASS(SearchTest);
 
 #include "tst_search.moc"

@@ -5,6 +5,7 @@
 #include "pickbox.h"
 #include "saveresolver.h"
 #include "shellfixture.h"
+#include "testclasses.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -191,6 +192,6 @@ void SharedSavesTest::closingWhileASaveFailsAsksOnce()
     }
 }
 
-QObject *newSharedSavesTest() { return new SharedSavesTest; }
+ALDMERE_TEST_CLASS(SharedSavesTest);
 
 #include "tst_sharedsaves.moc"

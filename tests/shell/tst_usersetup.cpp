@@ -3,6 +3,7 @@
 
 #include "activewindow.h"
 #include "configfiles.h"
+#include "testclasses.h"
 #include "viewlayout.h"
 #include "fixedlistbox.h"
 #include "loginlogic.h"
@@ -325,6 +326,6 @@ void UserSetupTest::userAddedWithoutPasswordLogsInByEnter()
     QCOMPARE(f.session.userLevel, "Add");
 }
 
-QObject *newUserSetupTest() { return new UserSetupTest; }
+ALDMERE_TEST_CLASS(UserSetupTest);
 
 #include "tst_usersetup.moc"

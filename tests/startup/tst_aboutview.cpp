@@ -3,6 +3,7 @@
 #include "aboutview.h"
 #include "picturebox.h"
 #include "startupfixture.h"
+#include "testclasses.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,9 +71,6 @@ void AboutViewTest::closes()
     QCOMPARE(view.result(), int(QDialog::Accepted));
 }
 
-QObject *newAboutViewTest()
-{
-    return new AboutViewTest;
-}
+ALDMERE_TEST_CLASS(AboutViewTest);
 
 #include "tst_aboutview.moc"

@@ -3,6 +3,7 @@
 
 #include "configfiles.h"
 #include "startupfixture.h"
+#include "testclasses.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -301,9 +302,6 @@ void ConfigFilesTest::findsFilesWithoutRegardToCase()
     QCOMPARE(readFile(dir.filePath("Aldmere.DAT")), QByteArray("\"/srv/e\",\"No\"\n"));
 }
 
-QObject *newConfigFilesTest()
-{
-    return new ConfigFilesTest;
-}
+ALDMERE_TEST_CLASS(ConfigFilesTest);
 
 #include "tst_configfiles.moc"

@@ -3,6 +3,7 @@
 #include "helpwindow.h"
 #include "messenger.h"
 #include "startupfixture.h"
+#include "testclasses.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,9 +67,6 @@ void HelpWindowTest::aMissingFileIsSaid()
     QCOMPARE(messenger.shown().front().title, "Aldmere Manager");
 }
 
-QObject *newHelpWindowTest()
-{
-    return new HelpWindowTest;
-}
+ALDMERE_TEST_CLASS(HelpWindowTest);
 
 #include "tst_helpwindow.moc"

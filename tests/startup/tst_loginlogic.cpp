@@ -4,6 +4,7 @@
 #include "passwordhash.h"
 #include "session.h"
 #include "startupfixture.h"
+#include "testclasses.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,9 +254,6 @@ void LoginLogicTest::unreadableUserFileOffersNobody()
     QCOMPARE(f.logic.userNames(), QStringList());
 }
 
-QObject *newLoginLogicTest()
-{
-    return new LoginLogicTest;
-}
+ALDMERE_TEST_CLASS(LoginLogicTest);
 
 #include "tst_loginlogic.moc"

@@ -4,6 +4,7 @@
 #include "loginview.h"
 #include "session.h"
 #include "startupfixture.h"
+#include "testclasses.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -216,9 +217,6 @@ void LoginViewTest::escapeDoesNotClose()
     QCOMPARE(view.isVisible(), true);
 }
 
-QObject *newLoginViewTest()
-{
-    return new LoginViewTest;
-}
+ALDMERE_TEST_CLASS(LoginViewTest);
 
 #include "tst_loginview.moc"

@@ -7,6 +7,7 @@
 #include "splashview.h"
 #include "startupfixture.h"
 #include "startupsequence.h"
+#include "testclasses.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -332,9 +333,6 @@ void StartupSequenceTest::splashShowsItsPictureWhenThere()
     QCOMPARE(splash.isVisible(), false);
 }
 
-QObject *newStartupSequenceTest()
-{
-    return new StartupSequenceTest;
-}
+ALDMERE_TEST_CLASS(StartupSequenceTest);
 
 #include "tst_startupsequence.moc"

@@ -1,6 +1,7 @@
 // The calendar: the texts it gives, its year bounds and its buttons.
 
 #include "calendarview.h"
+#include "testclasses.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>
@@ -220,9 +221,6 @@ void CalendarViewTest::weekHeadingsStartOnSundayInAnyLanguage()
     QCOMPARE(view.findChild<QCalendarWidget *>()->toolTip(), "Select by clicking on date");
 }
 
-QObject *newCalendarViewTest()
-{
-    return new CalendarViewTest;
-}
+ALDMERE_TEST_CLASS(CalendarViewTest);
 
 #include "tst_calendarview.moc"

@@ -3,6 +3,7 @@
 #include "calendarview.h"
 #include "datebox.h"
 #include "session.h"
+#include "testclasses.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -236,9 +237,6 @@ void DateBoxTest::otherButtons()
     QCOMPARE(shown.buttons, Messenger::Buttons::Ok);
 }
 
-QObject *newDateBoxTest()
-{
-    return new DateBoxTest;
-}
+ALDMERE_TEST_CLASS(DateBoxTest);
 
 #include "tst_datebox.moc"

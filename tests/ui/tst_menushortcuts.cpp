@@ -2,6 +2,7 @@
 
 #include "activewindow.h"
 #include "menushortcuts.h"
+#include "testclasses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,9 +176,6 @@ void MenuShortcutsTest::onlyTheActiveWindowsMenu()
     QCOMPARE(box->text(), "x"); // Ctrl+A selected all
 }
 
-QObject *newMenuShortcutsTest()
-{
-    return new MenuShortcutsTest;
-}
+ALDMERE_TEST_CLASS(MenuShortcutsTest);
 
 #include "tst_menushortcuts.moc"

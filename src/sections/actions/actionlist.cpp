@@ -1,6 +1,7 @@
 #include "actionlist.h"
 
 #include "actioneditor.h"
+#include "commandbutton.h"
 #include "criteria.h"
 #include "database.h"
 #include "detailview.h"
@@ -29,19 +30,12 @@ constexpr int referenceColumn = 2;
 // Column widths in characters, as the list has always had them.
 constexpr int columnWidths[] = {11, 13, 8, 50};
 
-QPushButton *button(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 ActionList::ActionList(Session &session, QWidget *parent)
-    : QWidget(parent), m_session(session), m_view(new QTreeWidget(this)), m_new(button(QStringLiteral("New"), this)),
-      m_edit(button(QStringLiteral("Edit"), this)), m_delete(button(QStringLiteral("Delete"), this))
+    : QWidget(parent), m_session(session), m_view(new QTreeWidget(this)),
+      m_new(newCommandButton(QStringLiteral("New"), this)), m_edit(newCommandButton(QStringLiteral("Edit"), this)),
+      m_delete(newCommandButton(QStringLiteral("Delete"), this))
 {
     auto *heading = new QLabel(headingLine(), this);
     heading->setBuddy(m_view);

@@ -1,5 +1,6 @@
 #include "eventpersonslist.h"
 
+#include "commandbutton.h"
 #include "detailview.h"
 #include "recordset.h"
 #include "session.h"
@@ -24,9 +25,8 @@ constexpr int counterRole = Qt::UserRole;
 
 QPushButton *button(const QIcon &icon, const QString &caption, QWidget *parent)
 {
-    auto *b = new QPushButton(icon, caption, parent);
-    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-    b->setAutoDefault(false);
+    auto *b = newCommandButton(caption, parent);
+    b->setIcon(icon);
     return b;
 }
 

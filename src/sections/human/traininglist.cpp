@@ -1,5 +1,6 @@
 #include "traininglist.h"
 
+#include "commandbutton.h"
 #include "criteria.h"
 #include "database.h"
 #include "detailview.h"
@@ -22,19 +23,12 @@ const QString fId1 = QStringLiteral("ID1");
 const QString fSummary = QStringLiteral("RefNo_Date_Training");
 constexpr int id1Role = Qt::UserRole;
 
-QPushButton *button(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TrainingList::TrainingList(Session &session, QWidget *parent)
-    : QWidget(parent), m_session(session), m_view(new QListWidget(this)), m_new(button(QStringLiteral("New"), this)),
-      m_edit(button(QStringLiteral("Edit"), this)), m_delete(button(QStringLiteral("Delete"), this))
+    : QWidget(parent), m_session(session), m_view(new QListWidget(this)),
+      m_new(newCommandButton(QStringLiteral("New"), this)), m_edit(newCommandButton(QStringLiteral("Edit"), this)),
+      m_delete(newCommandButton(QStringLiteral("Delete"), this))
 {
     m_view->setAccessibleName(QStringLiteral("Training Information"));
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QVariantList>
+
+namespace aldmere {
+
+// Prepares sql, binds params to its ? marks in order and runs it; false when
+// any step fails, q.lastError() saying why.
+inline bool bindAndExec(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : params)
+        q.addBindValue(v);
+    return q.exec();
+}
+
+} // namespace aldmere
