@@ -11,6 +11,8 @@ QObject *newEntriesTest();
 QObject *newSearchTest();
 QObject *newUserSetupTest();
 QObject *newSharedSavesTest();
+QObject *newViewFocusTest();
+QObject *newWindowAidsTest();
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     tests.emplace_back(newSearchTest());
     tests.emplace_back(newUserSetupTest());
     tests.emplace_back(newSharedSavesTest());
+    tests.emplace_back(newViewFocusTest());
+    tests.emplace_back(newWindowAidsTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);
