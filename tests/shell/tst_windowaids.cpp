@@ -212,6 +212,8 @@ void WindowAidsTest::statusBarShowsThePlaceAndTheData()
     f.window->deleteEntry();
     QCOMPARE(statusText(*f.window, "Entry"), QStringLiteral("Entry %1 of 2").arg(f.entries(Section::Risk).position() + 1));
     QCOMPARE(f.window->windowTitle(), "Risk Assessment");
+    if (const QString shots = qEnvironmentVariable("ALDMERE_SHOTS"); !shots.isEmpty())
+        f.window->grab().save(shots + "/main-statusbar.png");
 }
 
 QObject *newWindowAidsTest() { return new WindowAidsTest; }
