@@ -16,6 +16,7 @@ public:
         QString csvFile;
         QString dataDirectory; // when empty, the one aldmere.dat of the program directory names
         QString programDirectory;
+        bool progress = false; // the pages done, on standard error
     };
 
     // 0 when the file was written; otherwise non-zero and *error says why.

@@ -26,14 +26,19 @@ public:
     // 0 in tests; the splash waits this long before the login.
     void setSplashWait(int ms) { m_splashWaitMs = ms; }
     // What differs between the two programs: the name in messages, the splash
-    // picture, and whether an empty data directory gets the starter data set
-    // (the graphs program never writes data).
+    // picture, and whether the program writes into the data directory (an
+    // empty one gets the starter data set, an older one the newer report
+    // layouts); the graphs program never writes there.
     void setProgram(const QString &name, const QString &splashPicture, bool makesStarterData)
     {
         m_programName = name;
         m_splashPicture = splashPicture;
         m_makesStarterData = makesStarterData;
     }
+
+    // A data directory given on the command line, used instead of the one
+    // aldmere.dat names (empty: that one).
+    void setDataDirectory(const QString &directory) { m_dataDirectory = directory; }
 
     Outcome run();
 
@@ -54,6 +59,7 @@ private:
     QString m_programName = QStringLiteral("Aldmere");
     QString m_splashPicture = SplashView::pictureFileName();
     bool m_makesStarterData = true;
+    QString m_dataDirectory;
 };
 
 } // namespace aldmere
