@@ -60,6 +60,7 @@ void EntryController::close() { m_entries.close(); }
 void EntryController::show()
 {
     m_panel.load(m_entries);
+    emit shown();
 }
 
 bool EntryController::saveRow()

@@ -49,6 +49,10 @@ public:
     bool add();
     void remove();
 
+signals:
+    // The panel shows another entry, or the same one read again.
+    void shown();
+
 private:
     bool saveRow();
     bool writeEntry();

@@ -81,6 +81,15 @@ QString stacked(const QString &caption)
     return letters.join(QLatin1Char('\n'));
 }
 
+// Hiding a page that holds the focus passes it on as a Tab would, into
+// whatever box comes next (a reference box would then refuse a change the
+// user never tried); the caller puts the focus where it belongs instead.
+void dropFocusIn(const QWidget *page)
+{
+    if (QWidget *focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused))
+        focused->clearFocus();
+}
+
 } // namespace
 
 MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
@@ -97,7 +106,17 @@ MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent),
     m_searchView = new SearchView(this);
     m_searchView->setFindCommand([this] { find(); });
     m_searchView->setCancelCommand([this] { cancelSearch(); });
+    // F1 reaches the views this window opens, modal ones included.
+    qApp->installEventFilter(this);
     m_pages->setCurrentWidget(m_cover);
+    m_entryPlace = new QLabel(this);
+    m_entryPlace->setAccessibleName(QStringLiteral("Entry"));
+    m_dataPlace = new QLabel(this);
+    m_dataPlace->setAccessibleName(QStringLiteral("Data directory"));
+    m_dataPlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_entryPlace);
+    statusBar()->addPermanentWidget(m_dataPlace);
+    statusBar()->setSizeGripEnabled(false);
     setFixedSize(920, 680);
     updateMenuStates();
 }
@@ -327,6 +346,27 @@ void MainWindow::buildMenus()
 
 QAction *MainWindow::action(const QString &name) const { return m_actions.value(name); }
 
+QString MainWindow::entryPlace() const
+{
+    if (!usable())
+        return {};
+    Recordset &entries = controller(m_session.currentSection).entries();
+    if (!entries.hasCurrent())
+        return {};
+    return QStringLiteral("Entry %1 of %2").arg(entries.position() + 1).arg(entries.count());
+}
+
+QString MainWindow::dataPlace() const
+{
+    return m_databasesOpen && !m_closed ? QDir::toNativeSeparators(m_session.dataDirectory) : QString();
+}
+
+void MainWindow::updateEntryPlace()
+{
+    m_entryPlace->setText(entryPlace());
+    m_dataPlace->setText(dataPlace());
+}
+
 void MainWindow::updateMenuStates()
 {
     const bool open = m_binderOpen && !m_closed;
@@ -380,6 +420,10 @@ bool MainWindow::openDatabases(QString *error)
             return false;
         auto *c = new EntryController(m_session, *m_dbs[indexOf(s)], s, *m_panels[indexOf(s)], m_gauge, this);
         m_controllers[indexOf(s)] = c;
+        connect(c, &EntryController::shown, this, [this, s] {
+            if (s == m_session.currentSection)
+                updateEntryPlace();
+        });
         if (!c->open(error))
             return false;
     }
@@ -392,6 +436,7 @@ bool MainWindow::openDatabases(QString *error)
             p->binder().setReadOnly();
     }
     updateMenuStates();
+    m_dataPlace->setText(dataPlace());
     m_initials->setFocus();
     showDueNotice();
     return true;
@@ -526,8 +571,11 @@ void MainWindow::openBinder()
     m_panelStack->setCurrentWidget(m_panels[indexOf(Section::Human)]);
     m_letterIndex->setVisible(true);
     layoutTabs();
+    dropFocusIn(m_cover);
     m_pages->setCurrentWidget(m_binder);
+    m_panels[indexOf(Section::Human)]->focusFirstBox();
     updateMenuStates();
+    updateEntryPlace();
 }
 
 void MainWindow::layoutTabs()
@@ -566,10 +614,13 @@ void MainWindow::switchSection(Section section)
     m_searchPicture->show();
     m_previousArrow->show();
     m_nextArrow->show();
+    dropFocusIn(m_panelStack);
     m_panelStack->setCurrentWidget(m_panels[indexOf(section)]);
+    m_panels[indexOf(section)]->focusFirstBox();
     m_letterIndex->setVisible(section == Section::Human);
     layoutTabs();
     updateMenuStates();
+    updateEntryPlace();
     m_gauge->setValue(99);
     m_gauge->finish();
 }
@@ -908,6 +959,7 @@ void MainWindow::closeForNewDataDirectory(const QString &directory, bool allowCh
     m_pages->setCurrentWidget(m_cover);
     m_cover->setEnabled(false);
     updateMenuStates();
+    updateEntryPlace();
 }
 
 bool MainWindow::closeDown()
@@ -957,6 +1009,22 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // F1 in a view of this window opens the help on that view; in the window
+    // itself it is Help > Contents.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *window = w->window();
+        bool ours = false;
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && window != m_help) {
+            for (const QWidget *p = window->parentWidget(); p && !ours; p = p->parentWidget())
+                ours = p == this;
+        }
+        if (ours) {
+            showHelpFor(window);
+            return true;
+        }
+    }
     // The initials sit on the label card of the cover picture, wherever it is scaled to.
     if (watched == m_coverPicture && event->type() == QEvent::Resize) {
         const QSize size = m_coverPicture->size();
@@ -983,12 +1051,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-HelpWindow &MainWindow::helpWindow()
+HelpWindow &MainWindow::helpWindow(QWidget *front)
 {
+    QWidget *owner = front ? front : this;
     if (!m_help) {
-        m_help = new HelpWindow(m_session.messenger(), HelpWindow::helpFilePath(m_session.dataDirectory), this);
+        m_help = new HelpWindow(m_session.messenger(), HelpWindow::helpFilePath(m_session.dataDirectory), owner);
         m_help->setWindowFlag(Qt::Window);
         m_help->resize(760, 560);
+    } else if (m_help->parentWidget() != owner) {
+        // Owned by the view in front, so that its modality leaves the help usable.
+        m_help->hide();
+        m_help->setParent(owner, m_help->windowFlags());
     }
     return *m_help;
 }
@@ -996,18 +1069,31 @@ HelpWindow &MainWindow::helpWindow()
 void MainWindow::showHelpContents()
 {
     HelpWindow &help = helpWindow();
-    if (help.showContents()) {
-        help.show();
-        help.raise();
-    }
+    if (help.showContents())
+        help.present();
 }
 
 void MainWindow::showHelpHowTo()
 {
     HelpWindow &help = helpWindow();
     help.showHowToUse();
-    help.show();
-    help.raise();
+    help.present();
+}
+
+HelpWindow *MainWindow::help() const { return m_help; }
+
+bool MainWindow::showHelpFor(QWidget *view)
+{
+    // The view's own page, or that of the view it was opened from.
+    QString page;
+    for (QWidget *w = view ? view->window() : nullptr; w && w != this && page.isEmpty();
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        page = HelpWindow::pageFor(w->objectName());
+    HelpWindow &help = helpWindow(view && view->window() != this ? view->window() : nullptr);
+    if (!help.showPage(page))
+        return false;
+    help.present();
+    return true;
 }
 
 void MainWindow::showAbout()

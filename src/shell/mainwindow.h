@@ -88,7 +88,13 @@ public:
     QLineEdit *coverInitials() const { return m_initials; }
     QWidget *tab(Section section) const;
     bool tabOnLeft(Section section) const;
+    // The status bar: where the entry shown stands in its section, and the data directory.
+    QString entryPlace() const;
+    QString dataPlace() const;
     ProgressGauge &gauge() const { return *m_gauge; }
+    // F1 in `view`: the help on it (on the view that opened it, else the contents).
+    bool showHelpFor(QWidget *view);
+    HelpWindow *help() const;
     QString userCaption() const;
 
 protected:
@@ -108,10 +114,12 @@ private:
     void addObjectView(Section section);
     void closeForNewDataDirectory(const QString &directory, bool allowChangeRefs);
     void updateMenuStates();
+    void updateEntryPlace();
     void showHelpContents();
     void showHelpHowTo();
     void showAbout();
-    HelpWindow &helpWindow();
+    // The help window, owned by `front` (a view) or this window.
+    HelpWindow &helpWindow(QWidget *front = nullptr);
     QString picturePath(const QString &fileName) const;
 
     Session &m_session;
@@ -143,6 +151,8 @@ private:
     QToolButton *m_searchForwardArrow = nullptr;
     QToolButton *m_dueNotice = nullptr;
     ProgressGauge *m_gauge = nullptr;
+    QLabel *m_entryPlace = nullptr;
+    QLabel *m_dataPlace = nullptr;
     QWidget *m_letterIndex = nullptr;
     QHash<QString, QAction *> m_actions;
     QList<QMenu *> m_binderMenus;

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -34,6 +38,8 @@ HelpWindow::HelpWindow(Messenger &messenger, const QString &helpFile, QWidget *p
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QPushButton::setEnabled);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_contents);
@@ -57,7 +63,53 @@ QString HelpWindow::helpFilePath(const QString &dataDirectory)
     return dir.filePath(helpFileName());
 }
 
-bool HelpWindow::showContents()
+QString HelpWindow::pageFor(const QString &objectName)
+{
+    static const QHash<QString, QString> pages{
+        {QStringLiteral("HDetail"), QStringLiteral("human")},    {QStringLiteral("Human"), QStringLiteral("human")},
+        {QStringLiteral("HAss"), QStringLiteral("human")},       {QStringLiteral("Training"), QStringLiteral("human")},
+        {QStringLiteral("Hazard"), QStringLiteral("risk")},      {QStringLiteral("Risk"), QStringLiteral("risk")},
+        {QStringLiteral("FMEA"), QStringLiteral("actions")},     {QStringLiteral("ActionEdit"), QStringLiteral("actions")},
+        {QStringLiteral("COSHH"), QStringLiteral("coshh")},      {QStringLiteral("EDetail"), QStringLiteral("event")},
+        {QStringLiteral("EInjury"), QStringLiteral("event")},    {QStringLiteral("EWitness"), QStringLiteral("event")},
+        {QStringLiteral("EInvest"), QStringLiteral("event")},    {QStringLiteral("ListE"), QStringLiteral("event")},
+        {QStringLiteral("Compass"), QStringLiteral("event")},    {QStringLiteral("Potential Loss"), QStringLiteral("event")},
+        {QStringLiteral("OLEForm"), QStringLiteral("objects")},  {QStringLiteral("Printing"), QStringLiteral("reports")},
+        {QStringLiteral("PrintUser"), QStringLiteral("reports")}, {QStringLiteral("ListReports"), QStringLiteral("reports")},
+        {QStringLiteral("USER"), QStringLiteral("setup")},       {QStringLiteral("EDITOR"), QStringLiteral("lists")},
+        {QStringLiteral("ListD"), QStringLiteral("lists")},      {QStringLiteral("ListH"), QStringLiteral("lists")},
+        {QStringLiteral("ListLink"), QStringLiteral("lists")},   {QStringLiteral("frmcal"), QStringLiteral("dates")},
+    };
+    return pages.value(objectName);
+}
+
+QString HelpWindow::page() const { return m_browser->source().fragment(); }
+
+void HelpWindow::present()
+{
+    // The frame is known once the window is shown, so it is fitted again then.
+    auto fit = [this] {
+        QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+        const QRect room = screen->availableGeometry();
+        // The frame too: a title bar above the screen's top cannot be reached.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        resize(size().boundedTo(room.size() - frame));
+        QRect wanted(QPoint(), size() + frame);
+        wanted.moveCenter(parentWidget() ? parentWidget()->window()->frameGeometry().center() : room.center());
+        wanted.moveLeft(qBound(room.left(), wanted.left(), room.right() - wanted.width() + 1));
+        wanted.moveTop(qBound(room.top(), wanted.top(), room.bottom() - wanted.height() + 1));
+        move(wanted.topLeft());
+    };
+    fit();
+    show();
+    fit();
+    raise();
+    activateWindow();
+}
+
+bool HelpWindow::showContents() { return showPage(QString()); }
+
+bool HelpWindow::showPage(const QString &anchor)
 {
     const QString &helpFile = m_helpFile;
     if (!QFileInfo(helpFile).isFile()) {
@@ -68,8 +120,11 @@ bool HelpWindow::showContents()
     }
     // Links and pictures of the help lie beside it.
     m_browser->setSearchPaths({QFileInfo(helpFile).absolutePath()});
+    QUrl url = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
     // The .hlp name tells Qt nothing, so the kind is given.
-    m_browser->setSource(QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath()), QTextDocument::HtmlResource);
+    m_browser->setSource(url, QTextDocument::HtmlResource);
     return true;
 }
 

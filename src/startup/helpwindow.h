@@ -29,6 +29,15 @@ public:
     QString helpFile() const { return m_helpFile; }
     // Help > How to use help.
     void showHowToUse();
+    // The help file at the page on `anchor` (none: its start); false as showContents().
+    bool showPage(const QString &anchor);
+    QString page() const;
+    // Shows the window in front, whole on the screen it is on.
+    void present();
+
+    // The page of the help on the window named `objectName`; empty when the
+    // help has none of its own.
+    static QString pageFor(const QString &objectName);
 
     QTextBrowser *browser() const { return m_browser; }
     static QString howToUseHtml();

@@ -4,8 +4,11 @@
 #include <QCalendarWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace aldmere {
@@ -21,7 +24,9 @@ QDate sameDayIn(int year, int month, int day)
 
 } // namespace
 
-CalendarView::CalendarView(QWidget *parent) : QDialog(parent), m_calendar(new QCalendarWidget(this))
+CalendarView::CalendarView(QWidget *parent)
+    : QDialog(parent), m_calendar(new QCalendarWidget(this)), m_typed(new QLineEdit(this)), m_year(new QSpinBox(this)),
+      m_note(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmcal"));
     setWindowTitle(QStringLiteral("Calendar"));
@@ -80,6 +85,33 @@ CalendarView::CalendarView(QWidget *parent) : QDialog(parent), m_calendar(new QC
     navigation->addSpacing(8);
     navigation->addLayout(years);
 
+    // A date typed in any of the forms a date box takes, and the year chosen
+    // at once rather than a click a year.
+    m_typed->setAccessibleName(QStringLiteral("Date"));
+    m_typed->setToolTip(QStringLiteral("Type a date such as 01,Feb,2025, 01/02/2025 or 2025-02-01"));
+    m_typed->setMaxLength(20);
+    connect(m_typed, &QLineEdit::editingFinished, this, &CalendarView::showTyped);
+    connect(m_typed, &QLineEdit::textEdited, m_note, &QLabel::clear);
+    m_year->setRange(firstYear, lastYear);
+    m_year->setAccessibleName(QStringLiteral("Year"));
+    m_year->setMinimumWidth(m_year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 32);
+    connect(m_year, &QSpinBox::valueChanged, this, [this](int year) {
+        const QDate shown = shownDate();
+        if (year != shown.year())
+            showDate(sameDayIn(year, shown.month(), shown.day()));
+    });
+    m_note->setAccessibleName(QStringLiteral("Date note"));
+    auto *typing = new QHBoxLayout;
+    auto *dateLabel = new QLabel(QStringLiteral("&Date"), this);
+    dateLabel->setBuddy(m_typed);
+    auto *yearLabel = new QLabel(QStringLiteral("&Year"), this);
+    yearLabel->setBuddy(m_year);
+    typing->addWidget(dateLabel);
+    typing->addWidget(m_typed, 1);
+    typing->addSpacing(8);
+    typing->addWidget(yearLabel);
+    typing->addWidget(m_year);
+
     auto *commands = new QHBoxLayout;
     commands->addWidget(todayButton);
     commands->addStretch();
@@ -90,8 +122,13 @@ CalendarView::CalendarView(QWidget *parent) : QDialog(parent), m_calendar(new QC
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_calendar);
     layout->addLayout(navigation);
+    layout->addLayout(typing);
+    layout->addWidget(m_note);
     layout->addLayout(commands);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(yearOn, m_typed);
+    setTabOrder(m_typed, m_year);
+    setTabOrder(m_year, todayButton);
 
     today();
 }
@@ -108,6 +145,21 @@ void CalendarView::showDate(const QDate &date)
     const QDate shown = qBound(m_calendar->minimumDate(), date, m_calendar->maximumDate());
     m_calendar->setSelectedDate(shown);
     m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_typed->setText(DatePair::fromDate(shown).display);
+    m_year->setValue(shown.year());
+    m_note->clear();
+}
+
+bool CalendarView::showTyped()
+{
+    const QDate typed = parseTypedDate(m_typed->text());
+    if (!typed.isValid()) {
+        m_note->setText(QStringLiteral("Not a date: type it as 01,Feb,2025, 01/02/2025 or 2025-02-01"));
+        return false;
+    }
+    if (typed != shownDate())
+        showDate(typed);
+    return true;
 }
 
 void CalendarView::showMonth(int month)
@@ -139,6 +191,12 @@ void CalendarView::today()
 
 void CalendarView::ok()
 {
+    // A date typed and not yet shown is the one meant; text that is no date
+    // keeps the calendar open.
+    if (m_typed->text() != DatePair::fromDate(shownDate()).display && !showTyped()) {
+        m_typed->setFocus();
+        return;
+    }
     m_chosen = shownDate();
     m_outcome = Outcome::Chosen;
     accept();

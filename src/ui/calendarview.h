@@ -1,11 +1,15 @@
 #pragma once
 
 #include "conventions.h"
+#include "typeddate.h"
 
 #include <QDate>
 #include <QDialog>
 
 class QCalendarWidget;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
 
 namespace aldmere {
 
@@ -29,20 +33,30 @@ public:
     void ok();
     void erase();
     void cancel();
+    // Shows the date typed into the date box; false, showing a note, when
+    // the text is no date.
+    bool showTyped();
 
     Outcome outcome() const { return m_outcome; }
     // The texts to write: the chosen date's pair, or empty texts for Erase
     // (and for Cancel, where nothing should be written at all).
     DatePair result() const;
 
-    static constexpr int firstYear = 1900;
-    static constexpr int lastYear = 3000;
+    static constexpr int firstYear = firstDateYear;
+    static constexpr int lastYear = lastDateYear;
+
+    QLineEdit *dateBox() const { return m_typed; }
+    QSpinBox *yearBox() const { return m_year; }
+    QLabel *note() const { return m_note; }
 
 private:
     void followPage(int year, int month);
     void choose(const QDate &date);
 
     QCalendarWidget *m_calendar;
+    QLineEdit *m_typed;
+    QSpinBox *m_year;
+    QLabel *m_note;
     Outcome m_outcome = Outcome::Cancelled;
     QDate m_chosen;
 };

@@ -2,6 +2,7 @@
 
 #include "calendarview.h"
 #include "session.h"
+#include "typeddate.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -14,6 +15,25 @@ DateBox::DateBox(Session &session, const QString &callerKey, bool hasCompanion, 
 {
     // Read-only already refuses typing, paste, cut, undo and drops.
     setReadOnly(true);
+    // Leaving a typed date shows it in the stored form; unreadable text stays
+    // for the user to mend, and is refused when the editor writes.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (!isReadOnly())
+            settleTyped();
+    });
+}
+
+bool DateBox::settleTyped()
+{
+    if (isReadOnly())
+        return true;
+    const QString typed = text().trimmed();
+    const DatePair pair = typed.isEmpty() ? DatePair::empty() : DatePair::fromDate(parseTypedDate(typed));
+    if (!typed.isEmpty() && pair.display.isEmpty())
+        return false;
+    if (pair.display != text() || (m_hasCompanion && pair.sortable != m_companion))
+        setPair(pair.display, pair.sortable);
+    return true;
 }
 
 void DateBox::setPair(const QString &display, const QString &companion)

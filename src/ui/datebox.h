@@ -6,8 +6,10 @@ namespace aldmere {
 
 class Session;
 
-// A date field: filled only through the calendar, never by typing. A date
-// pair also carries its hidden sortable companion text.
+// A date field: filled through the calendar. A date pair also carries its
+// hidden sortable companion text. A box made to take typing (setReadOnly
+// false) keeps both in step: a date it can read is written in the stored
+// form with its companion, anything else is refused.
 class DateBox : public QLineEdit
 {
     Q_OBJECT
@@ -28,6 +30,14 @@ public:
 
     // Runs the calendar for this box; true when it wrote (a date or Erase).
     bool openCalendar();
+
+    // For a box that takes typing: the typed text as the stored pair (empty
+    // text as an empty pair). False, changing nothing, when it is no date.
+    bool settleTyped();
+    static QString unreadableMessage()
+    {
+        return QStringLiteral(" - Enter the date as DD,Mon,YYYY (such as 01,Feb,2025), 01/02/2025 or 2025-02-01");
+    }
 
 signals:
     void dateChanged();

@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -219,6 +222,8 @@ std::unique_ptr<Recordset> DetailView::openRow(const QString &table)
 bool DetailView::load(QString *missingMessage)
 {
     BusyCursor busy;
+    // The gauge goes when the opening ends, whichever way it ends.
+    const auto hideGauge = qScopeGuard([this] { step(QString(), -1); });
     closeRows();
     step(QStringLiteral("Opening"), 40);
     step(QStringLiteral("Searching"), 60);
@@ -244,7 +249,48 @@ bool DetailView::load(QString *missingMessage)
         m_tabs->setCurrentIndex(0);
     loaded();
     step(QStringLiteral("Loading"), 100);
+    focusFirstBox();
     return true;
+}
+
+namespace {
+
+bool takesTyping(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
+        return !text->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+QWidget *DetailView::firstBox() const
+{
+    QWidget *page = m_tabs ? m_tabs->currentWidget() : nullptr;
+    if (!page && m_body && m_body->count() > 0)
+        page = m_body->itemAt(0)->widget();
+    if (!page)
+        return nullptr;
+    QWidget *firstControl = nullptr;
+    // The window's focus chain is the tab order.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()
+            || !w->isVisibleTo(page) || w->focusProxy())
+            continue;
+        if (takesTyping(w))
+            return w;
+        if (!firstControl)
+            firstControl = w;
+    }
+    return firstControl;
+}
+
+void DetailView::focusFirstBox()
+{
+    if (QWidget *w = firstBox())
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 QString DetailView::rowName(const QString &table) const

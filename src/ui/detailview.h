@@ -83,6 +83,12 @@ public:
     static void writes(const Session &session, QWidget *control);
     static void writes(const Session &session, QAction *control);
 
+    // Where typing goes when the view opens: the first box of the front page,
+    // in tab order, that takes typing; failing that, its first control.
+    virtual QWidget *firstBox() const;
+    // Puts the focus there; the window gives it to the box as it is shown.
+    void focusFirstBox();
+
     QTabWidget *tabs() const { return m_tabs; }
     QMenu *fileMenu() const { return m_file; }
     QAction *closeAction() const { return m_close; }

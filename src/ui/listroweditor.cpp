@@ -24,11 +24,13 @@ void ListRowEditor::startNew()
         else
             binder().setText(s.field, QString());
     }
+    focusFirstBox();
 }
 
 void ListRowEditor::loadCurrent()
 {
     binder().load(m_working);
+    focusFirstBox();
 }
 
 QString ListRowEditor::summary(const QString &byDate, const QString &reference, const QString &title,
@@ -58,8 +60,24 @@ bool ListRowEditor::cancel()
 
 QString ListRowEditor::cancelTitle() const { return Messenger::mainTitle(); }
 
+bool ListRowEditor::typedDatesReadable()
+{
+    for (const FieldSpec &s : binder().specs()) {
+        auto *date = qobject_cast<DateBox *>(binder().widget(s.field));
+        if (date && !date->settleTyped()) {
+            session().inform(DateBox::unreadableMessage());
+            date->setFocus(Qt::OtherFocusReason);
+            date->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ListRowEditor::write()
 {
+    if (!typedDatesReadable())
+        return false;
     Database &db = m_working.database();
     TransactionGuard guard(db);
     const bool adding = text(m_fields.number).isEmpty();

@@ -46,8 +46,11 @@ public:
 
 protected:
     // Writes the boxes into the working set in one transaction; a failure is
-    // shown and false returned, with the row as it was.
+    // shown and false returned, with the row as it was. A typed date that is
+    // no date is refused first, and nothing is written.
     bool write();
+    // Every typed date box in the stored form; false after telling the user.
+    bool typedDatesReadable();
     // Values the boxes do not hold, written with them.
     virtual bool writeMore(Recordset &) { return true; }
     // Told when the row shown was deleted by another user meanwhile.

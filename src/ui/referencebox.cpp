@@ -1,5 +1,6 @@
 #include "referencebox.h"
 
+#include <QFocusEvent>
 #include <QTimer>
 
 namespace aldmere {
@@ -19,7 +20,12 @@ void ReferenceBox::setChangesAllowed(bool allowed)
 void ReferenceBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (!m_allowed && m_refusal) {
+    // Only a user entering the box is told; the program moving the focus
+    // (a window closing or activating, a page changing) is not.
+    const Qt::FocusReason reason = event->reason();
+    const bool byUser = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                        || reason == Qt::BacktabFocusReason;
+    if (byUser && !m_allowed && m_refusal) {
         // After the focus change has finished, so the refusal can move it on.
         QTimer::singleShot(0, this, [this] {
             if (hasFocus())

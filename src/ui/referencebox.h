@@ -6,8 +6,9 @@
 
 namespace aldmere {
 
-// The box of an entry's reference code. While changes are not allowed,
-// entering it calls the refusal (a message, then the focus moves on).
+// The box of an entry's reference code. While changes are not allowed, a
+// user entering it (click, Tab, Shift+Tab) calls the refusal (a message, then
+// the focus moves on).
 class ReferenceBox : public QLineEdit
 {
     Q_OBJECT

@@ -42,7 +42,6 @@ bool SectionViews::show(DetailView &view, qint64 entryId, const QString &title)
         failed(missing);
         return false;
     }
-    step(QString(), -1);
     QApplication::restoreOverrideCursor();
     m_session.dialogs().exec(view);
     return true;

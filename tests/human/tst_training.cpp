@@ -2,6 +2,7 @@
 // summary, its required boxes and Cancel, the 20-record limit, Edit and
 // Delete with a record gone, and course titles holding an apostrophe.
 
+#include "activewindow.h"
 #include "humanfixture.h"
 #include "listpicker.h"
 #include "pickbox.h"
@@ -61,7 +62,8 @@ private slots:
     void okNeedsCourseAndByDate_data();
     void okNeedsCourseAndByDate();
     void cancelAsksButTheCloseBoxDoesNot();
-    void typedDatesFillOnlyTheDisplayField();
+    void typedDatesAreWrittenAsPairs_data();
+    void typedDatesAreWrittenAsPairs();
     void coursePickList();
     void twentyRecordsAtMost();
     void editAndDeleteNeedALine_data();
@@ -234,26 +236,74 @@ void TrainingTest::cancelAsksButTheCloseBoxDoesNot()
     QCOMPARE(f.trainingCount(), 0);
 }
 
-void TrainingTest::typedDatesFillOnlyTheDisplayField()
+void TrainingTest::typedDatesAreWrittenAsPairs_data()
 {
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("byTyped");
+    QTest::addColumn<QString>("completedTyped");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QStringList>("stored"); // by-date, its companion, completed, its companion
+    QTest::newRow("new, as stored") << true << "01,Feb,2025" << "" << true
+                                    << QStringList{"01,Feb,2025", "2025,02,01", "", ""};
+    QTest::newRow("new, day first and year first")
+        << true << "1/2/2025" << "2025-03-04" << true << QStringList{"01,Feb,2025", "2025,02,01", "04,Mar,2025", "2025,03,04"};
+    QTest::newRow("retyped over calendar dates")
+        << false << "13.2.2024" << "15,jun,2024" << true << QStringList{"13,Feb,2024", "2024,02,13", "15,Jun,2024", "2024,06,15"};
+    QTest::newRow("completed emptied") << false << "05,Jan,1997" << "" << true
+                                       << QStringList{"05,Jan,1997", "1997,01,05", "", ""};
+    QTest::newRow("new, words") << true << "Next spring" << "" << false << QStringList();
+    QTest::newRow("retyped, a year alone")
+        << false << "05,Jan,1997" << "1997" << false << QStringList{"05,Jan,1997", "1997,01,05", "01,Mar,1997", "1997,03,01"};
+}
+
+void TrainingTest::typedDatesAreWrittenAsPairs()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, byTyped);
+    QFETCH(QString, completedTyped);
+    QFETCH(bool, readable);
+    QFETCH(QStringList, stored);
     HumanFixture f;
+    const qint64 existing = adding ? -1 : f.addTraining("Typed", QDate(1997, 1, 5), QDate(1997, 3, 1));
     auto list = listOf(f);
     QString reference;
+    bool stillOpen = false;
     f.dialogs.then(onView<TrainingEditor>([&](TrainingEditor &e) {
         e.setText("Training_Course_Title", "Typed");
-        QTest::keyClicks(e.dateBox("Trained_By_Date"), "Next spring, early");
-        QTest::keyClicks(e.dateBox("Training_Date_Completed"), "1997");
+        for (const auto &[field, typed] : {std::pair{QString("Trained_By_Date"), byTyped},
+                                           std::pair{QString("Training_Date_Completed"), completedTyped}}) {
+            DateBox *box = e.dateBox(field);
+            focusInActiveWindow(box);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+        }
         e.okButton()->click();
+        stillOpen = e.isVisible();
         reference = e.text("ID1");
+        if (stillOpen)
+            e.close();
         return e.result();
     }));
-    list->newRecord();
-    const qint64 id1 = reference.toLongLong();
-    // Cut to the boxes' widths; the sortable companions stay empty.
-    QCOMPARE(f.storedTraining(id1, "Trained_By_Date"), QString("Next spring, ea"));
-    QCOMPARE(f.storedTraining(id1, "Trained_By_Date_"), QString());
-    QCOMPARE(f.storedTraining(id1, "Training_Date_Completed"), QString("1997"));
-    QCOMPARE(f.storedTraining(id1, "Training_Date_Completed_"), QString());
+    if (adding) {
+        list->newRecord();
+    } else {
+        list->selectLine(0);
+        list->editRecord();
+    }
+    QCOMPARE(stillOpen, !readable);
+    if (!readable) {
+        QCOMPARE(f.lastMessage(), f.said(DateBox::unreadableMessage()));
+        if (adding) {
+            QCOMPARE(f.trainingCount(), 0);
+            return;
+        }
+    }
+    const qint64 id1 = adding ? reference.toLongLong() : existing;
+    const QStringList fields{"Trained_By_Date", "Trained_By_Date_", "Training_Date_Completed",
+                             "Training_Date_Completed_"};
+    for (int i = 0; i < fields.size(); ++i)
+        QCOMPARE(f.storedTraining(id1, fields[i]), stored[i]);
 }
 
 void TrainingTest::coursePickList()

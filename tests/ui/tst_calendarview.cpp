@@ -4,7 +4,11 @@
 #include "testclasses.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 
@@ -29,6 +33,9 @@ private slots:
     void outOfRangeIsHeldAtTheBounds_data();
     void outOfRangeIsHeldAtTheBounds();
     void weekHeadingsStartOnSundayInAnyLanguage();
+    void typedDateIsChosenWithEnter_data();
+    void typedDateIsChosenWithEnter();
+    void yearIsTypedAtOnce();
 
 private:
     static QPushButton *button(CalendarView &view, const QString &accessibleName);
@@ -222,5 +229,64 @@ void CalendarViewTest::weekHeadingsStartOnSundayInAnyLanguage()
 }
 
 ALDMERE_TEST_CLASS(CalendarViewTest);
+
+void CalendarViewTest::typedDateIsChosenWithEnter_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("as stored") << "14,Jul,1988" << "14,Jul,1988";
+    QTest::newRow("day first") << "14/7/1988" << "14,Jul,1988";
+    QTest::newRow("year first") << "1988-07-14" << "14,Jul,1988";
+    QTest::newRow("no date") << "14 of July" << "";
+}
+
+void CalendarViewTest::typedDateIsChosenWithEnter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, display);
+    CalendarView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    const QDate before = view.shownDate();
+    view.dateBox()->setFocus();
+    QCOMPARE(view.dateBox()->text(), DatePair::fromDate(before).display);
+    view.dateBox()->selectAll();
+    QTest::keyClicks(view.dateBox(), typed);
+    QTest::keyClick(view.dateBox(), Qt::Key_Return);
+    if (display.isEmpty()) {
+        // Text that is no date is refused: the view stays open on its date.
+        QVERIFY(view.isVisible());
+        QCOMPARE(view.shownDate(), before);
+        QVERIFY(!view.note()->text().isEmpty());
+        QVERIFY(view.dateBox()->hasFocus());
+        return;
+    }
+    QVERIFY(!view.isVisible());
+    QCOMPARE(view.outcome(), CalendarView::Outcome::Chosen);
+    QCOMPARE(view.result().display, display);
+}
+
+void CalendarViewTest::yearIsTypedAtOnce()
+{
+    CalendarView view;
+    view.showDate(QDate(2025, 3, 14));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QSpinBox *year = view.yearBox();
+    QCOMPARE(year->value(), 2025);
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "1988");
+    // The day and month stay; the page follows.
+    QCOMPARE(view.shownDate(), QDate(1988, 3, 14));
+    QCOMPARE(view.findChild<QCalendarWidget *>()->yearShown(), 1988);
+    QCOMPARE(view.dateBox()->text(), "14,Mar,1988");
+    view.previousYear();
+    QCOMPARE(year->value(), 1987);
+    if (const QString shots = qEnvironmentVariable("ALDMERE_SHOTS"); !shots.isEmpty())
+        view.grab().save(QDir(shots).filePath("frmcal.png"));
+    view.ok();
+    QCOMPARE(view.result().display, "14,Mar,1987");
+}
 
 #include "tst_calendarview.moc"

@@ -1,4 +1,5 @@
-// Date boxes: filled through the calendar only, never by typing.
+// Date boxes: filled through the calendar; a box made to take typing takes
+// only a date it can read, written with its sortable companion.
 
 #include "calendarview.h"
 #include "datebox.h"
@@ -58,6 +59,8 @@ private slots:
     void keysChangeNothing();
     void otherButtons_data();
     void otherButtons();
+    void typedDateIsWrittenAsAPair_data();
+    void typedDateIsWrittenAsAPair();
 };
 
 void DateBoxTest::calendarFillsTheBox_data()
@@ -236,6 +239,58 @@ void DateBoxTest::otherButtons()
     QCOMPARE(shown.icon, Messenger::Icon::Information);
     QCOMPARE(shown.buttons, Messenger::Buttons::Ok);
 }
+
+void DateBoxTest::typedDateIsWrittenAsAPair_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("companion");
+    QTest::newRow("as stored") << "01,Feb,2025" << true << "01,Feb,2025" << "2025,02,01";
+    QTest::newRow("month in any case, one-digit day") << "1,fEB,2025" << true << "01,Feb,2025" << "2025,02,01";
+    QTest::newRow("month in full, blanks") << " 3 March 1988 " << true << "03,Mar,1988" << "1988,03,03";
+    QTest::newRow("day first with slashes") << "1/2/2025" << true << "01,Feb,2025" << "2025,02,01";
+    QTest::newRow("day first with dots") << "31.12.1999" << true << "31,Dec,1999" << "1999,12,31";
+    QTest::newRow("day first with dashes") << "13-2-2025" << true << "13,Feb,2025" << "2025,02,13";
+    QTest::newRow("year first") << "2025-02-01" << true << "01,Feb,2025" << "2025,02,01";
+    QTest::newRow("leap day") << "29/2/2024" << true << "29,Feb,2024" << "2024,02,29";
+    QTest::newRow("emptied") << "" << true << "" << "";
+    QTest::newRow("words") << "Next spring" << false << "" << "";
+    QTest::newRow("a year alone") << "1997" << false << "" << "";
+    QTest::newRow("no leap day") << "29/2/2023" << false << "" << "";
+    QTest::newRow("month 13") << "1/13/2025" << false << "" << "";
+    QTest::newRow("two-digit year") << "1/2/25" << false << "" << "";
+    QTest::newRow("separators mixed") << "1/2-2025" << false << "" << "";
+    QTest::newRow("unknown month") << "01,Fbr,2025" << false << "" << "";
+    QTest::newRow("before the calendar's years") << "31,Dec,1899" << false << "" << "";
+}
+
+void DateBoxTest::typedDateIsWrittenAsAPair()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, readable);
+    QFETCH(QString, display);
+    QFETCH(QString, companion);
+    Fixture f;
+    DateBox box(f.session, "Trained_By_Date", true);
+    box.setReadOnly(false);
+    box.setPair("14,Jul,1998", "1998,07,14");
+    box.selectAll();
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClicks(&box, typed);
+
+    QCOMPARE(box.settleTyped(), readable);
+    if (readable) {
+        QCOMPARE(box.display(), display);
+        QCOMPARE(box.companion(), companion);
+    } else {
+        // Left as typed for the user to mend; the editor writes nothing meanwhile.
+        QCOMPARE(box.display(), typed);
+        QCOMPARE(box.companion(), "1998,07,14");
+    }
+    QCOMPARE(f.dialogs.opened(), 0);
+}
+
 
 ALDMERE_TEST_CLASS(DateBoxTest);
 

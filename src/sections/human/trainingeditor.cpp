@@ -30,7 +30,7 @@ const QString fRequired = QStringLiteral("Training_Required");
 const QString fCompleted = QStringLiteral("Training_Date_Completed");
 const QString fSummary = QStringLiteral("RefNo_Date_Training");
 
-// The two date boxes also take typed text, which fills only the display field.
+// The two date boxes also take a typed date, written with its sortable companion.
 struct DateWidth {
     QString field;
     int width;
@@ -89,6 +89,8 @@ DateBox *TrainingEditor::dateBox(const QString &field) const
 
 bool TrainingEditor::ok()
 {
+    if (!typedDatesReadable())
+        return false;
     if (text(fTitle).isEmpty() || text(fByDate).isEmpty()) {
         session().inform(QStringLiteral(" - Enter Details in all fields first"));
         return false;
