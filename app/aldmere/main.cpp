@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "menushortcuts.h"
 #include "messenger.h"
+#include "programfolders.h"
 #include "reportcommand.h"
 #include "session.h"
 #include "starterdata.h"
@@ -69,10 +70,9 @@ void describe(QCommandLineParser &parser)
     parser.addOption(dataDirOption());
 }
 
-QString programDirectory(const QCommandLineParser &parser)
+aldmere::ProgramFolders programFolders(const QCommandLineParser &parser)
 {
-    return parser.isSet(programDirOption()) ? QDir(parser.value(programDirOption())).absolutePath()
-                                            : QCoreApplication::applicationDirPath();
+    return aldmere::ProgramFolders::forThisProgram(parser.value(programDirOption()));
 }
 
 // Only the error of the run reaches a cron job's mail, not Qt's notes on the platform.
@@ -97,7 +97,9 @@ int runReport(int argc, char *argv[])
     options.pdfFile = parser.value(pdfOption());
     options.csvFile = parser.value(csvOption());
     options.dataDirectory = parser.value(dataDirOption());
-    options.programDirectory = programDirectory(parser);
+    const aldmere::ProgramFolders folders = programFolders(parser);
+    options.configDirectory = folders.configDirectory;
+    options.siteConfigDirectory = folders.siteDirectory;
     QString error;
     const int status = aldmere::ReportCommand::run(options, &error);
     if (status != 0)
@@ -149,9 +151,17 @@ int main(int argc, char *argv[])
     aldmere::DialogMessenger messenger;
     aldmere::ExecDialogHost dialogs;
     aldmere::Session session(messenger, dialogs);
-    session.programDirectory = programDirectory(parser);
+    const aldmere::ProgramFolders folders = programFolders(parser);
+    QString error;
+    if (!folders.prepare(&error)) {
+        messenger.critical(error);
+        return 1;
+    }
+    folders.applyTo(session);
 
     aldmere::StartupSequence startup(session);
+    if (folders.installed)
+        startup.offerDataSet(folders.newDataSet);
     switch (startup.run()) {
     case aldmere::StartupSequence::Outcome::Ready: break;
     case aldmere::StartupSequence::Outcome::Exited: return 0;
@@ -160,7 +170,6 @@ int main(int argc, char *argv[])
 
     aldmere::MainWindow window(session);
     messenger.setParent(&window);
-    QString error;
     if (!window.openDatabases(&error)) {
         messenger.critical(error);
         return 1;

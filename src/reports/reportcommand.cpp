@@ -33,7 +33,7 @@ int ReportCommand::run(const Options &options, QString *error)
     }
     QString dataDirectory = options.dataDirectory;
     if (dataDirectory.isEmpty()) {
-        const ConfigFiles::InitSettings init = ConfigFiles(options.programDirectory).readInit();
+        const ConfigFiles::InitSettings init = ConfigFiles(options.configDirectory, options.siteConfigDirectory).readInit();
         if (!init.ok()) {
             *error = init.error;
             return failed;

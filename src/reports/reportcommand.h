@@ -10,12 +10,13 @@ class ReportCommand
 {
 public:
     struct Options {
-        QString section;       // "Human", "Risk", "COSHH" or "Event"
-        QString selection;     // the ID of a row of Report_Selections of that section
+        QString section;   // "Human", "Risk", "COSHH" or "Event"
+        QString selection; // the ID of a row of Report_Selections of that section
         QString pdfFile;
         QString csvFile;
-        QString dataDirectory; // when empty, the one aldmere.dat of the program directory names
-        QString programDirectory;
+        QString dataDirectory;       // when empty, the one aldmere.dat names
+        QString configDirectory;     // where aldmere.dat is read
+        QString siteConfigDirectory; // read when configDirectory has no aldmere.dat
     };
 
     // 0 when the file was written; otherwise non-zero and *error says why.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace aldmere {
 
 class Session;
@@ -35,6 +37,11 @@ public:
         m_makesStarterData = makesStarterData;
     }
 
+    // An installed program offers, when no aldmere.dat names a data set, to
+    // make one in newDataSet or to use a folder the user picks (pickFolder;
+    // a folder dialog unless given), instead of stopping.
+    void offerDataSet(const QString &newDataSet, std::function<QString()> pickFolder = {});
+
     Outcome run();
 
     // The steps of run(), each true when start-up may go on.
@@ -43,8 +50,14 @@ public:
     // Makes the starter data set in a data directory without database files;
     // refuses a directory that does not exist or lacks only some of the files.
     bool prepareDataDirectory();
+    // Asks for a data set and writes aldmere.dat naming it; Ready when one was named.
+    Outcome chooseDataSet();
     // Shows the splash modally through the session's dialog host.
     Outcome showSplash();
+
+    static QString createButton() { return QStringLiteral("&Create"); }
+    static QString chooseButton() { return QStringLiteral("C&hoose a Folder..."); }
+    static QString exitButton() { return QStringLiteral("E&xit"); }
 
 private:
     void stop(const QString &text);
@@ -54,6 +67,8 @@ private:
     QString m_programName = QStringLiteral("Aldmere");
     QString m_splashPicture = SplashView::pictureFileName();
     bool m_makesStarterData = true;
+    QString m_newDataSet;
+    std::function<QString()> m_pickFolder;
 };
 
 } // namespace aldmere

@@ -10,6 +10,7 @@ QObject *newLoginViewTest();
 QObject *newStartupSequenceTest();
 QObject *newAboutViewTest();
 QObject *newHelpWindowTest();
+QObject *newProgramFoldersTest();
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newStartupSequenceTest());
     tests.emplace_back(newAboutViewTest());
     tests.emplace_back(newHelpWindowTest());
+    tests.emplace_back(newProgramFoldersTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);
