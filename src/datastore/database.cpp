@@ -256,8 +256,15 @@ bool Database::commit()
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
-    if (!execQuietly(m_dialect->releaseSavepoint(m_depth)))
+    if (!execQuietly(m_dialect->releaseSavepoint(m_depth))) {
+        // A refused commit (a full disk) may have ended the whole transaction in
+        // the engine; nobody rolls back a failed commit, so it is undone here and
+        // the depth stays true. The refusal is what the user must hear.
+        const QString reason = m_error;
+        rollback();
+        m_error = reason;
         return false;
+    }
     --m_depth;
     for (Recordset *rs : m_recordsets)
         rs->transactionCommitted(m_depth);

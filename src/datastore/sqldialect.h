@@ -29,6 +29,9 @@ public:
     virtual QStringList createTableStatements(const TableDef &table) const = 0;
     virtual QString createIndexStatement(const QString &table, const QString &field) const;
     virtual SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const = 0;
+    // A text field compared with a text by "=", "<" or ">", letter case
+    // ignored in every alphabet (the folding Like uses).
+    virtual SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const = 0;
 
     // An aggregate that counts, in one pass over a table, the rows whose field
     // matches each pattern, a null field matching as empty text: the counts

@@ -46,6 +46,19 @@ void jetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // "x Like y" in a statement a user typed: SQLite calls like(y, x).
+// fold_case(value): the text with every letter case-folded, for comparisons
+// that ignore case beyond ASCII (the column collation folds A-Z only).
+void foldCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 void jetLikeOperator(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_value *swapped[2] = {argv[1], argv[0]};
@@ -209,21 +222,22 @@ bool SqliteDialect::openConnection(QSqlDatabase &db, const QString &path, bool r
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     if (!db.open()) {
-        *error = QStringLiteral("Cannot open database file %1: %2")
-                     .arg(QDir::toNativeSeparators(path), db.lastError().text());
+        *error = plainError(db.lastError(), QDir::toNativeSeparators(path));
         return false;
     }
     // A file that is not a database opens without complaint; the first read tells.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        *error = QStringLiteral("File %1 is not a database or is damaged: %2")
-                     .arg(QDir::toNativeSeparators(path), probe.lastError().text());
+        *error = plainError(probe.lastError(), QDir::toNativeSeparators(path));
         db.close();
         return false;
     }
     sqlite3 *handle = handleOf(db);
     if (!handle
         || sqlite3_create_function_v2(handle, "jet_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, jetLike,
+                                      nullptr, nullptr, nullptr)
+               != SQLITE_OK
+        || sqlite3_create_function_v2(handle, "fold_case", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldCase,
                                       nullptr, nullptr, nullptr)
                != SQLITE_OK
         || sqlite3_create_function_v2(handle, "jet_like_counts", -1, SQLITE_UTF8, nullptr, nullptr, likeCountsStep,
@@ -299,6 +313,12 @@ SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPa
         return {quotedField + QStringLiteral(" LIKE ?"), {*like}};
     }
     return {QStringLiteral("jet_like(%1, ?)").arg(quotedField), {pattern.toJetText()}};
+}
+
+SqlFragment SqliteDialect::foldedComparison(const QString &quotedField, const QString &op, const QString &text) const
+{
+    // Both sides folded and compared as they stand (no collation on a function's result).
+    return {QStringLiteral("fold_case(%1) %2 ?").arg(quotedField, op), {QString(QLatin1String("") + text.toCaseFolded())}};
 }
 
 SqlFragment SqliteDialect::likeCounts(const QString &field, const QList<JetPattern> &patterns) const

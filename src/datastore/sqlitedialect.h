@@ -12,6 +12,7 @@ public:
                         QString *error) const override;
     QStringList createTableStatements(const TableDef &table) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
+    SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const override;
     SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }

@@ -105,9 +105,16 @@ bool FormulaCompiler::condition(const FormulaTerm &term, SqlFragment *out, QStri
     if (op == FormulaOp::In) {
         c = m_dialect.likeCondition(col, JetPattern::contains(text));
     } else {
-        static const char *const ops[] = {"", " = ?", " < ?", " > ?"};
-        c.sql = col + QLatin1String(ops[static_cast<int>(op)]);
-        c.params.append(text.isNull() ? QString(QLatin1String("")) : text);
+        static const char *const ops[] = {"", "=", "<", ">"};
+        const QLatin1String sign(ops[static_cast<int>(op)]);
+        const FieldType type = m_database.table(t)->field(name)->type;
+        if (type == FieldType::Text || type == FieldType::Memo) {
+            // Letter case ignored in every alphabet, as "In" does.
+            c = m_dialect.foldedComparison(col, sign, text);
+        } else {
+            c.sql = col + QLatin1Char(' ') + sign + QStringLiteral(" ?");
+            c.params.append(text.isNull() ? QString(QLatin1String("")) : text);
+        }
     }
     // A null field is empty text: it is kept when empty text would be.
     const bool emptyHolds = op == FormulaOp::In ? text.isEmpty() : holds(QString(), op, text);
@@ -157,9 +164,12 @@ bool FormulaCompiler::compileFormula(const QString &formulaText, SqlFragment *wh
     return true;
 }
 
-bool FormulaCompiler::compileSort(const QString &sortText, QString *orderBy, QString *error) const
+bool FormulaCompiler::compileSort(const QString &sortText, QString *orderBy, QString *error,
+                                  QString *withinEntry) const
 {
     SortEntry entry;
+    if (withinEntry)
+        withinEntry->clear();
     if (!parseSortEntry(sortText, &entry, error))
         return false;
     if (entry.isEmpty()) {
@@ -172,13 +182,19 @@ bool FormulaCompiler::compileSort(const QString &sortText, QString *orderBy, QSt
         return false;
     }
     QString expr = column(t, name);
-    if (m_layout.isMany(t) && t.compare(m_layout.rows, Qt::CaseInsensitive) != 0) {
+    const QString direction = entry.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const bool rowsTable = t.compare(m_layout.rows, Qt::CaseInsensitive) == 0;
+    if (rowsTable && withinEntry) {
+        // The entry's rows stay together: they are ordered among themselves too.
+        *withinEntry = expr + direction;
+    }
+    if (m_layout.isMany(t) && (!rowsTable || withinEntry)) {
         // An entry with several rows sorts by the first of them in the asked direction.
         expr = QStringLiteral("(SELECT %1(%2) FROM %3 WHERE %4)")
                    .arg(entry.descending ? QStringLiteral("MAX") : QStringLiteral("MIN"), expr,
                         m_dialect.quoteIdentifier(t), entryKey(t));
     }
-    *orderBy = expr + (entry.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    *orderBy = expr + direction;
     return true;
 }
 

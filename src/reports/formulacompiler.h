@@ -23,8 +23,11 @@ public:
 
     // An empty formula gives an empty condition.
     bool compileFormula(const QString &formula, SqlFragment *where, QString *error) const;
-    // An empty entry gives an empty term.
-    bool compileSort(const QString &sortEntry, QString *orderBy, QString *error) const;
+    // An empty entry gives an empty term. With withinEntry, a field of the
+    // layout's rows table orders the entries by their first row's value and
+    // *withinEntry orders the rows within each entry; otherwise it is left empty.
+    bool compileSort(const QString &sortEntry, QString *orderBy, QString *error,
+                     QString *withinEntry = nullptr) const;
 
     // "Table"."Field" of a layout field.
     QString column(const QString &table, const QString &field) const;

@@ -4,6 +4,7 @@
 #include "dialoghost.h"
 #include "reportcsv.h"
 #include "reportdocument.h"
+#include "reportoutput.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QToolBar>
 
 namespace aldmere {
@@ -131,11 +133,14 @@ bool LayoutReportEngine::print(QPrinter &printer, const ReportLayout &layout, co
 }
 
 QString LayoutReportEngine::askSavePath(QWidget *parent, const QString &caption, const QString &filter,
-                                        const QString &suffix)
+                                        const QString &suggested)
 {
-    QFileDialog dialog(parent, caption, QString(), filter);
+    const QString suffix = QLatin1Char('.') + QFileInfo(suggested).suffix();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(suggested), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggested);
     if (m_dialogs.exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().first();
@@ -144,9 +149,18 @@ QString LayoutReportEngine::askSavePath(QWidget *parent, const QString &caption,
     return path;
 }
 
-bool LayoutReportEngine::preview(const ReportLayout &layout, const ReportData &data, const QString &title,
+void LayoutReportEngine::tell(QWidget *parent, const QString &title, const QString &text, bool problem)
+{
+    QMessageBox box(problem ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    m_dialogs.exec(box);
+}
+
+bool LayoutReportEngine::preview(const ReportRequest &request, const ReportLayout &layout, const ReportData &data,
                                  QString *error)
 {
+    const QString &title = request.titleText;
+    // The layout lies in the data directory, whose files a save never replaces.
+    const QString dataDirectory = QFileInfo(request.reportFile).absolutePath();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer);
@@ -157,12 +171,16 @@ bool LayoutReportEngine::preview(const ReportLayout &layout, const ReportData &d
                      [&](QPrinter *target) { document.paint(*target, &paintError); });
 
     auto saveAs = [&](const QString &caption, const QString &filter, const QString &suffix, auto write) {
-        const QString path = askSavePath(&dialog, caption, filter, suffix);
+        const QString path = askSavePath(&dialog, caption, filter,
+                                         suggestedReportFileName(title, QDate::currentDate(), suffix));
         if (path.isEmpty())
             return;
         QString why;
-        if (!write(path, &why))
-            QMessageBox::warning(&dialog, title, why);
+        if (!checkReportOutput(path, dataDirectory, m_programDirectory, &why) || !write(path, &why))
+            tell(&dialog, title, why, true);
+        else
+            tell(&dialog, title, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)),
+                 false);
     };
     if (auto *bar = dialog.findChild<QToolBar *>()) {
         bar->addSeparator();
@@ -192,7 +210,7 @@ bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
     if (!prepare(request, &layout, &data, error))
         return false;
     switch (request.destination) {
-    case ReportDestination::Window: return preview(layout, data, request.titleText, error);
+    case ReportDestination::Window: return preview(request, layout, data, error);
     case ReportDestination::Printer: {
         const std::unique_ptr<QPrinter> printer = m_printers(error);
         return printer && print(*printer, layout, data, request.titleText, error);

@@ -30,6 +30,9 @@ public:
 
     bool run(const ReportRequest &request, QString *error) override;
 
+    // The program directory, whose configuration files a save never replaces.
+    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+
     // The layout and the records of a request, without any output.
     static bool prepare(const ReportRequest &request, ReportLayout *layout, ReportData *data, QString *error);
 
@@ -46,11 +49,13 @@ public:
     static QString saveCsvCaption() { return QStringLiteral("Save as CSV"); }
 
 private:
-    bool preview(const ReportLayout &layout, const ReportData &data, const QString &title, QString *error);
-    QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix);
+    bool preview(const ReportRequest &request, const ReportLayout &layout, const ReportData &data, QString *error);
+    QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suggested);
+    void tell(QWidget *parent, const QString &title, const QString &text, bool problem);
 
     DialogHost &m_dialogs;
     PrinterSource m_printers;
+    QString m_programDirectory;
 };
 
 } // namespace aldmere

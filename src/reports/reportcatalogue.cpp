@@ -19,9 +19,11 @@ QList<CatalogueReport> numbered(const char *prefix, std::initializer_list<const 
     return out;
 }
 
+// Sorted as the field lists are, letter case ignored ("Risk Hazard" before "Risk HAZID").
 QStringList sorted(QStringList list)
 {
-    std::sort(list.begin(), list.end());
+    std::sort(list.begin(), list.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return list;
 }
 

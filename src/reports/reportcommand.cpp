@@ -6,6 +6,7 @@
 #include "layoutreportengine.h"
 #include "recordset.h"
 #include "reportcatalogue.h"
+#include "reportoutput.h"
 #include "reportrun.h"
 #include "selectionrow.h"
 
@@ -41,6 +42,9 @@ int ReportCommand::run(const Options &options, QString *error)
         dataDirectory = init.dataDirectory;
     }
     dataDirectory = QDir(dataDirectory).absolutePath();
+    const QString output = QDir().absoluteFilePath(options.pdfFile.isEmpty() ? options.csvFile : options.pdfFile);
+    if (!checkReportOutput(output, dataDirectory, options.programDirectory, error))
+        return failed;
 
     auto prtHead = DataDirectory(dataDirectory).open(DbFile::PrtHead, Database::Mode::ReadWrite, error);
     if (!prtHead)
@@ -67,7 +71,7 @@ int ReportCommand::run(const Options &options, QString *error)
         return failed;
     prtHead.reset();
     request.destination = options.pdfFile.isEmpty() ? ReportDestination::CsvFile : ReportDestination::PdfFile;
-    request.outputFile = QDir().absoluteFilePath(options.pdfFile.isEmpty() ? options.csvFile : options.pdfFile);
+    request.outputFile = output;
     ExecDialogHost noDialogs; // file outputs open no window
     LayoutReportEngine engine(noDialogs);
     return engine.run(request, error) ? 0 : failed;

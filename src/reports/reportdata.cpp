@@ -29,9 +29,13 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
     const DatabaseDef &def = db.definition();
     const SqlDialect &dialect = db.dialect();
     const FormulaCompiler compiler(layout, def, dialect);
+    // A grouped layout prints each entry's rows under one heading, so every
+    // term that orders rows orders them within their entry.
+    const bool grouped = !layout.group.isEmpty() && !layout.rows.isEmpty();
     SqlFragment where;
-    QString userOrder;
-    if (!compiler.compileFormula(formula, &where, error) || !compiler.compileSort(sortEntry, &userOrder, error))
+    QString userOrder, userRowOrder;
+    if (!compiler.compileFormula(formula, &where, error)
+        || !compiler.compileSort(sortEntry, &userOrder, error, grouped ? &userRowOrder : nullptr))
         return false;
 
     auto col = [&](const LayoutField &f) { return compiler.column(f.table, f.field); };
@@ -41,6 +45,14 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
                  compiler.column(layout.entryTable, QStringLiteral("ID")));
     };
 
+    // Far more than a page can show; the engine would refuse the query in its own words.
+    constexpr int mostFields = 255;
+    if (layout.group.size() + layout.columns.size() > mostFields) {
+        *error = QStringLiteral("the layout prints %1 fields; a report prints at most %2")
+                     .arg(layout.group.size() + layout.columns.size())
+                     .arg(mostFields);
+        return false;
+    }
     QStringList select{compiler.column(layout.entryTable, QStringLiteral("ID"))};
     for (const LayoutColumn &c : layout.group)
         select << col(c.source);
@@ -56,12 +68,16 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
         sql += joinOn(QStringLiteral("JOIN"), layout.rows);
     if (!where.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
-    QStringList order;
+    QStringList order, rowOrder;
     if (!userOrder.isEmpty())
         order << userOrder;
-    for (const LayoutField &f : layout.sort)
-        order << col(f);
-    order << compiler.column(layout.entryTable, QStringLiteral("ID"));
+    if (!userRowOrder.isEmpty())
+        rowOrder << userRowOrder;
+    for (const LayoutField &f : layout.sort) {
+        const bool ofRows = grouped && f.table.compare(layout.rows, Qt::CaseInsensitive) == 0;
+        (ofRows ? rowOrder : order) << col(f);
+    }
+    order << compiler.column(layout.entryTable, QStringLiteral("ID")) << rowOrder;
     if (!layout.rows.isEmpty()) {
         const FieldDef *key = def.table(layout.rows)->counter();
         order << compiler.column(layout.rows, key ? key->name : dialect.rowKey());
@@ -71,13 +87,13 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        *error = query.lastError().text();
+        *error = db.describe(query.lastError());
         return false;
     }
     for (const QVariant &p : std::as_const(where.params))
         query.addBindValue(p);
     if (!query.exec()) {
-        *error = query.lastError().text();
+        *error = db.describe(query.lastError());
         return false;
     }
     data->groupCaptions.clear();
@@ -101,7 +117,7 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
         data->rows.append(row);
     }
     if (query.lastError().isValid()) {
-        *error = query.lastError().text();
+        *error = db.describe(query.lastError());
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "recordset.h"
 #include "reportcatalogue.h"
 #include "reportengine.h"
+#include "schema.h"
 #include "session.h"
 
 #include <QDir>
@@ -50,20 +51,36 @@ bool ReportRun::needsTopSearch(const SelectionRow &row)
     return row.value(QStringLiteral("Find01")).isEmpty() && !row.value(QStringLiteral("Find02")).isEmpty();
 }
 
-QString ReportRun::reportFile(Section section, const QString &reportChoice, const QString &dataDirectory)
+QString ReportRun::reportFileName(Section section, const QString &reportChoice)
 {
     const QString catalogued = reports::catalogueFile(section, reportChoice);
-    return QDir(dataDirectory).filePath(catalogued.isEmpty() ? reportChoice : catalogued);
+    return catalogued.isEmpty() ? reportChoice : catalogued;
+}
+
+QString ReportRun::reportFile(Section section, const QString &reportChoice, const QString &dataDirectory)
+{
+    return QDir(dataDirectory).filePath(reportFileName(section, reportChoice));
 }
 
 bool ReportRun::selectionFormula(Section section, const SelectionRow &row, QString *formula, QString *error)
 {
+    const TableDef *selections = schema::database(DbFile::PrtHead).table(QStringLiteral("Report_Selections"));
     QStringList terms;
     // Rows count from the first up to the first empty search text.
     for (int n = 1; n <= 4; ++n) {
-        const QString text = row.value(criterionField("Find", n));
+        const QString findField = criterionField("Find", n);
+        const QString text = row.value(findField);
         if (text.isEmpty())
             break;
+        // The box takes no more; a longer text was written past it and is no search.
+        const int width = selections->field(findField)->width;
+        if (text.size() > width) {
+            *error = QStringLiteral("Search text %1 has %2 characters; a search text holds at most %3")
+                         .arg(n)
+                         .arg(text.size())
+                         .arg(width);
+            return false;
+        }
         const QString chosen = row.value(criterionField("Option", n));
         const QString op = reports::reversedOperator(chosen);
         if (op.isEmpty()) {
@@ -93,9 +110,11 @@ bool ReportRun::buildRequest(Section section, const SelectionRow &row, const QSt
                              ReportRequest *request, QString *error)
 {
     const QString choice = row.value(QStringLiteral("Report_Type"));
-    // The report is a file of the data directory and nowhere else.
-    if (choice.isEmpty() || choice.contains(QLatin1Char('/')) || choice.contains(QLatin1Char('\\'))
-        || choice == QLatin1String("..")) {
+    // The report is a file of the data directory and nowhere else. A catalogue
+    // title may hold a slash; the file it names is what must be a plain name.
+    const QString file = reportFileName(section, choice);
+    if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\'))
+        || file == QLatin1String("..") || file == QLatin1String(".")) {
         *error = QStringLiteral("\"%1\" is not the name of a report file").arg(choice);
         return false;
     }
@@ -105,9 +124,17 @@ bool ReportRun::buildRequest(Section section, const SelectionRow &row, const QSt
         return false;
     r.destination = row.value(QStringLiteral("Output")) == reports::outputScreen() ? ReportDestination::Window
                                                                                    : ReportDestination::Printer;
-    r.titleText = choice + QStringLiteral(" Report");
+    r.titleText = titleText(choice);
     *request = r;
     return true;
+}
+
+QString ReportRun::titleText(const QString &reportChoice)
+{
+    // Several catalogue titles end in "Report" already ("Event Report").
+    if (reportChoice.endsWith(QLatin1String("Report"), Qt::CaseInsensitive))
+        return reportChoice;
+    return reportChoice + QStringLiteral(" Report");
 }
 
 bool ReportRun::writePrintHeader(Database &prtHead, const SelectionRow &row, QString *error)
@@ -135,14 +162,17 @@ bool ReportRun::writePrintHeader(Database &prtHead, const SelectionRow &row, QSt
 ReportRun::Outcome ReportRun::fail(const QString &error)
 {
     m_error = error;
-    m_session.messenger().show(m_session.userText(errorMessage()), Messenger::mainTitle(), Messenger::Icon::Question,
-                               Messenger::Buttons::Ok);
+    // The reason on a line of its own: "try again" cannot help a missing printer.
+    QString text = m_session.userText(errorMessage());
+    if (!error.isEmpty())
+        text += QLatin1Char('\n') + error;
+    m_session.messenger().show(text, Messenger::mainTitle(), Messenger::Icon::Question, Messenger::Buttons::Ok);
     return Outcome::Failed;
 }
 
-ReportRun::Outcome ReportRun::print(Section section, const SelectionRow &row,
-                                    const std::function<bool(QString *error)> &saveSelection)
+ReportRun::Outcome ReportRun::print(Section section, const SelectionRow &shown, const SaveSelection &saveSelection)
 {
+    SelectionRow row = shown;
     m_error.clear();
     if (needsTopSearch(row)) {
         m_session.messenger().show(m_session.userText(topSearchMessage()), Messenger::mainTitle(),
@@ -152,8 +182,17 @@ ReportRun::Outcome ReportRun::print(Section section, const SelectionRow &row,
     QString error;
     if (!writePrintHeader(m_prtHead, row, &error))
         return fail(error);
-    if (saveSelection && !saveSelection(&error))
-        return fail(error);
+    if (saveSelection) {
+        SelectionRow saved = row;
+        if (!saveSelection(&saved, &error))
+            return fail(error);
+        // A settled conflict may have stored other values than those shown: print what was saved.
+        if (!(saved == row)) {
+            row = saved;
+            if (!writePrintHeader(m_prtHead, row, &error))
+                return fail(error);
+        }
+    }
     ReportRequest request;
     if (!buildRequest(section, row, m_session.dataDirectory, &request, &error))
         return fail(error);

@@ -28,10 +28,13 @@ public:
     // prtHead: the open Prt_Head.mdb of the data directory.
     ReportRun(Session &session, Database &prtHead, ReportEngine &engine);
 
-    // saveSelection stores the shown selection; it runs after the print header
-    // is written and before the report, and may fail with an error text.
-    Outcome print(Section section, const SelectionRow &row,
-                  const std::function<bool(QString *error)> &saveSelection = {});
+    // Stores the shown selection and sets *row to what is stored now (another
+    // user's values where a conflict was settled so); false with *error.
+    using SaveSelection = std::function<bool(SelectionRow *row, QString *error)>;
+
+    // saveSelection runs after the print header is written and before the
+    // report, which shows what was saved.
+    Outcome print(Section section, const SelectionRow &shown, const SaveSelection &saveSelection = {});
 
     // Why the last print failed, for the verbose log and for tests.
     QString lastError() const { return m_error; }
@@ -42,10 +45,15 @@ public:
                              ReportRequest *request, QString *error);
 
     // The parts of the request, as the run builds them.
+    // The layout file a "Report" choice names: a catalogue title's file, or the choice itself.
+    static QString reportFileName(Section section, const QString &reportChoice);
     static QString reportFile(Section section, const QString &reportChoice, const QString &dataDirectory);
     static bool selectionFormula(Section section, const SelectionRow &row, QString *formula, QString *error);
     static bool sortEntry(Section section, const SelectionRow &row, QString *entry, QString *error);
     static bool needsTopSearch(const SelectionRow &row);
+    // The title printed above a report: the choice followed by " Report",
+    // unless it ends in "Report" already.
+    static QString titleText(const QString &reportChoice);
     // Writes the print header (the first row of Printing) from the selection.
     static bool writePrintHeader(Database &prtHead, const SelectionRow &row, QString *error);
 

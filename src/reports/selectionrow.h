@@ -14,6 +14,7 @@ class SelectionRow
 public:
     QString value(const QString &field) const { return m_values.value(field.toLower()); }
     void setValue(const QString &field, const QString &value) { m_values.insert(field.toLower(), value); }
+    bool operator==(const SelectionRow &other) const = default;
 
     // Every field of the current row of a set over Report_Selections.
     static SelectionRow fromRecordset(const Recordset &selections);

@@ -51,6 +51,7 @@ private slots:
     void nullAndEmptyTextAreOneToTheUser_data();
     void nullAndEmptyTextAreOneToTheUser();
     void nestedRollbackUndoesEveryRow();
+    void failedCommitEndsItsTransaction();
     void addEntryIsAllOrNothing();
     void seesChangesOfAnotherConnection();
     void writesOnlyWhatChanged();
@@ -313,6 +314,26 @@ void RecordsetTest::nestedRollbackUndoesEveryRow()
     QCOMPARE(references(rs), QStringList({"R1"}));
     QVERIFY(rs.moveFirst());
     QCOMPARE(rs.text("Risk_Description"), "kept");
+}
+
+void RecordsetTest::failedCommitEndsItsTransaction()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisks(*s.db, {{"R1", "kept"}});
+    QVERIFY(s.db->beginTransaction());
+    QVERIFY(s.db->exec("UPDATE Detail SET Risk_Description = 'lost'"));
+    // The engine ends the transaction itself, as after a full disk.
+    QVERIFY(s.db->exec("ROLLBACK"));
+    QVERIFY(!s.db->commit());
+    const QString reason = s.db->lastError();
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(s.db->transactionDepth(), 0);
+    // The next transaction works as the first did.
+    QVERIFY(s.db->beginTransaction());
+    QVERIFY(s.db->exec("UPDATE Detail SET Risk_Description = 'saved'"));
+    QVERIFY2(s.db->commit(), qPrintable(s.db->lastError()));
+    QCOMPARE(s.db->transactionDepth(), 0);
+    QCOMPARE(s.db->scalar("SELECT Risk_Description FROM Detail")->toString(), "saved");
 }
 
 void RecordsetTest::addEntryIsAllOrNothing()

@@ -8,6 +8,7 @@ QObject *newReportRunTest();
 QObject *newFormulaTest();
 QObject *newLayoutTest();
 QObject *newReportEngineTest();
+QObject *newReportOutputTest();
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newFormulaTest());
     tests.emplace_back(newLayoutTest());
     tests.emplace_back(newReportEngineTest());
+    tests.emplace_back(newReportOutputTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

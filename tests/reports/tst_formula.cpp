@@ -197,6 +197,13 @@ private slots:
         QTest::newRow("any of the training rows")
             << QStringLiteral("lowercase('AID') In lowercase({Training.Training_Course_Title})") << QStringList{"E1"};
         QTest::newRow("names ignore case") << QStringLiteral("'smith' = {details.lastname}") << QStringList{"E1"};
+        // "=", "<" and ">" fold letter case in every alphabet, as "In" does.
+        QTest::newRow("equal, other alphabet")
+            << QStringLiteral("lowercase('\u00e5ngstr\u00f6m') = lowercase({Details.LastName})") << QStringList{"E3"};
+        QTest::newRow("greater, other alphabet") << QStringLiteral("{Details.LastName} > '\u00e5a'")
+                                                 << QStringList{"E3"};
+        QTest::newRow("less, other alphabet") << QStringLiteral("'\u00e5b' > {Details.LastName}")
+                                              << QStringList{"E1", "E2", "E4", starter};
     }
 
     void selects()
@@ -240,6 +247,69 @@ private slots:
         QCOMPARE(data.select(QStringLiteral("Human001.rpt"), QStringLiteral("'' < {Training.Training_Course_Title}"),
                              QStringLiteral("-{Training.Training_Course_Title}"), &error),
                  (QStringList{QStringLiteral("E3"), QStringLiteral("E1")}));
+    }
+
+    void rowsOfAnEntryStayTogether_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("records");
+        // Entries by their first action date in the asked direction, then their actions in it.
+        QTest::newRow("ascending") << QStringLiteral("+{Action.Action_By_Date_}")
+                                   << QStringList{"R000000000002/a 2015,01,01", "R000000000002/a 2015,03,01",
+                                                  "R000000000003/a 2015,02,01", "R000000000003/a 2015,04,01"};
+        QTest::newRow("descending") << QStringLiteral("-{Action.Action_By_Date_}")
+                                    << QStringList{"R000000000003/a 2015,04,01", "R000000000003/a 2015,02,01",
+                                                   "R000000000002/a 2015,03,01", "R000000000002/a 2015,01,01"};
+    }
+
+    void rowsOfAnEntryStayTogether()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QStringList, records);
+        ReportsFixture f;
+        auto db = f.open(DbFile::Risk);
+        const QList<QStringList> dates{{"2015,03,01", "2015,01,01"}, {"2015,02,01", "2015,04,01"}};
+        for (const QStringList &entryDates : dates) {
+            const qint64 id = ReportsFixture::addEntry(
+                *db, Section::Risk, {{QStringLiteral("Detail.Risk_Description"), QStringLiteral("HZ")}});
+            for (const QString &date : entryDates)
+                ReportsFixture::addChild(*db, QStringLiteral("Action"), id,
+                                         {{QStringLiteral("Action_Title"), QStringLiteral("a ") + date},
+                                          {QStringLiteral("Action_By_Date_"), date}});
+        }
+        // Risk003 prints each entry's actions under one heading.
+        QFile file(f.dataPath(QStringLiteral("Risk003.rpt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ReportLayout layout;
+        const DatabaseDef *def = nullptr;
+        QString error;
+        QVERIFY2(parseLayout(file.readAll(), &layout, &error) && resolveLayout(&layout, &def, &error), qPrintable(error));
+        QVERIFY(!layout.group.isEmpty());
+        ReportData data;
+        QVERIFY2(fetchReportData(layout, *db, QStringLiteral("'hz' = {Detail.Risk_Description}"), sort, &data, &error),
+                 qPrintable(error));
+        QStringList got;
+        for (const ReportData::Row &r : std::as_const(data.rows))
+            got << r.group.first() + QLatin1Char('/') + r.cells.first();
+        QCOMPARE(got, records);
+    }
+
+    void trainingListedByItsDate()
+    {
+        HumanData data;
+        // E2's courses, stored in another order than their dates.
+        Recordset e2(*data.db);
+        QVERIFY(e2.open(QStringLiteral("Details"), Criteria::equals(QStringLiteral("Employee_Number"), QStringLiteral("E2"))));
+        for (const char *course : {"C 2021,06,01", "C 2019,01,15", "C 2020,11,30"}) {
+            ReportsFixture::addChild(*data.db, QStringLiteral("Training"), e2.currentKey(),
+                                     {{QStringLiteral("Training_Course_Title"), QLatin1String(course)},
+                                      {QStringLiteral("Trained_By_Date_"), QLatin1String(course).mid(2)}});
+        }
+        QString error;
+        QCOMPARE(data.select(QStringLiteral("Human006.rpt"), QStringLiteral("'E2' = {Details.Employee_Number}"),
+                             QString(), &error),
+                 (QStringList{"E2/C 2019,01,15", "E2/C 2020,11,30", "E2/C 2021,06,01"}));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void namesAreChecked_data()

@@ -456,8 +456,11 @@ private slots:
             return 0;
         });
         f.dialogs.then([](QDialog &) { return int(QDialog::Rejected); });
+        auto told = [](QDialog &) { return 0; }; // where the file went
         f.dialogs.then(chooseFile(pdf));
+        f.dialogs.then(told);
         f.dialogs.then(chooseFile(csv));
+        f.dialogs.then(told);
         ReportRequest r = request(f, QStringLiteral("Risk002.rpt"), ReportDestination::Window, QString());
         QString error;
         QVERIFY2(engine.run(r, &error), qPrintable(error));

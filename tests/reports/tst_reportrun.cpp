@@ -159,7 +159,7 @@ private slots:
                                       QStringLiteral("Status"), QStringLiteral("="), QStringLiteral("Active")});
         row.setValue(QStringLiteral("Report_Title"), QStringLiteral("Not written"));
         bool saved = false;
-        QCOMPARE(run.print(Section::Human, row, [&](QString *) { return saved = true; }),
+        QCOMPARE(run.print(Section::Human, row, [&](SelectionRow *, QString *) { return saved = true; }),
                  ReportRun::Outcome::NeedTopSearch);
         QCOMPARE(f.messages.shown().size(), size_t(1));
         QCOMPARE(f.messages.lastText(), QStringLiteral(" Ann - Enter Search String in Top Box First"));
@@ -187,7 +187,7 @@ private slots:
             row.setValue(field, field + QStringLiteral(" value"));
         QStringList order;
         QCOMPARE(run.print(Section::Human, row,
-                           [&](QString *) {
+                           [&](SelectionRow *, QString *) {
                                Recordset header(*prtHead);
                                header.open(QStringLiteral("Printing"));
                                header.moveFirst();
@@ -223,6 +223,9 @@ private slots:
         QTest::newRow("report outside the data directory")
             << QStringLiteral("../other/Humans1.rpt") << QStringLiteral("LastName") << QString() << false
             << QStringLiteral("../other/Humans1.rpt");
+        QTest::newRow("a backslash is a directory part too")
+            << QStringLiteral("..\\Humans1.rpt") << QStringLiteral("LastName") << QString() << false
+            << QStringLiteral("not the name of a report file");
     }
 
     void failures()
@@ -242,7 +245,9 @@ private slots:
         ReportRun run(f.session, *prtHead, engine);
         const SelectionRow row = selection(report, {field, QStringLiteral("Like"), QStringLiteral("x")});
         QCOMPARE(run.print(Section::Human, row), ReportRun::Outcome::Failed);
-        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral(" Ann - Error Printing Report - Please try Again")});
+        // The message, and why on a line of its own.
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral(" Ann - Error Printing Report - Please try Again\n")
+                                                 + run.lastError()});
         QCOMPARE(f.messages.shown().back().icon, Messenger::Icon::Question);
         QCOMPARE(f.messages.shown().back().buttons, Messenger::Buttons::Ok);
         QVERIFY2(run.lastError().contains(reason), qPrintable(run.lastError()));
@@ -255,6 +260,58 @@ private slots:
         QCOMPARE(run.print(Section::Human, selection(QStringLiteral("Human General Listing"))),
                  ReportRun::Outcome::Printed);
         QVERIFY(run.lastError().isEmpty());
+    }
+
+    // A catalogue title may hold a slash: the file it names is what counts.
+    void titleWithASlashNamesItsFile()
+    {
+        ReportRequest r;
+        QString error;
+        QVERIFY2(ReportRun::buildRequest(Section::Risk, selection(QStringLiteral("Risk Task Analysis/Area Inspection"), {},
+                                                                  QStringLiteral("Risk_Reference")),
+                                         QStringLiteral("/data"), &r, &error),
+                 qPrintable(error));
+        QCOMPARE(r.reportFile, QStringLiteral("/data/Risk013.rpt"));
+        QCOMPARE(r.titleText, QStringLiteral("Risk Task Analysis/Area Inspection Report"));
+        QVERIFY(ReportRun::buildRequest(Section::Risk, selection(QStringLiteral("Risk Cost / Benefit Analysis Summary"), {},
+                                                                 QStringLiteral("Risk_Reference")),
+                                        QStringLiteral("/data"), &r, &error));
+        QCOMPARE(r.reportFile, QStringLiteral("/data/Risk016.rpt"));
+    }
+
+    void searchTextLongerThanItsFieldIsRefused_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("as long as the box takes") << 35 << true;
+        QTest::newRow("one more") << 36 << false;
+        QTest::newRow("60,000 characters") << 60000 << false;
+    }
+
+    void searchTextLongerThanItsFieldIsRefused()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, taken);
+        QString formula, error;
+        const SelectionRow row = selection(QStringLiteral("Human General Listing"),
+                                           {QStringLiteral("LastName"), QStringLiteral("Like"), QString(length, QLatin1Char('a'))});
+        QCOMPARE(ReportRun::selectionFormula(Section::Human, row, &formula, &error), taken);
+        if (!taken)
+            QCOMPARE(error, QStringLiteral("Search text 1 has %1 characters; a search text holds at most 35").arg(length));
+    }
+
+    void catalogueTitlesSortedWithoutRegardToCase()
+    {
+        const QStringList risk = reports::catalogueTitles(Section::Risk);
+        QVERIFY(risk.indexOf(QStringLiteral("Risk Hazard Analysis Worksheet"))
+                < risk.indexOf(QStringLiteral("Risk HAZID Study WorkSheet")));
+        QVERIFY(risk.indexOf(QStringLiteral("Risk HAZID Study WorkSheet"))
+                < risk.indexOf(QStringLiteral("Risk HAZOP Study WorkSheet")));
+        for (const SectionInfo &info : allSections()) {
+            const QStringList titles = reports::catalogueTitles(info.section);
+            for (qsizetype i = 1; i < titles.size(); ++i)
+                QVERIFY2(titles.at(i - 1).compare(titles.at(i), Qt::CaseInsensitive) < 0, qPrintable(titles.at(i)));
+        }
     }
 
     void userReportFiles()

@@ -9,6 +9,7 @@
 QObject *newPrintingViewTest();
 QObject *newReportListsTest();
 QObject *newPrintMenuTest();
+QObject *newPrintCatalogueTest();
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     tests.emplace_back(newPrintingViewTest());
     tests.emplace_back(newReportListsTest());
     tests.emplace_back(newPrintMenuTest());
+    tests.emplace_back(newPrintCatalogueTest());
     int failed = 0;
     for (const auto &t : tests)
         failed += QTest::qExec(t.get(), argc, argv);

@@ -3,6 +3,7 @@
 
 #include "choicelistview.h"
 #include "fixedlistbox.h"
+#include "layoutreportengine.h"
 #include "limitedtextedit.h"
 #include "peoplelist.h"
 #include "pickbox.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -59,6 +61,9 @@ private slots:
     void reportByWritesTheHumanEntryFirst();
     void sectionWithoutSelectionsGetsOne();
     void savesMeetingAnotherUsersChangeAreSettled();
+    void droppingChangesToTheOnlySelectionDeletedMeanwhile();
+    void printAfterTakeTheirsPrintsWhatWasSaved();
+    void missingPrinterIsNamed();
     void fitsASmallScreen();
 };
 
@@ -333,16 +338,23 @@ void PrintingViewTest::deletingTheLastRowShowsTheFirst()
 void PrintingViewTest::badSelectionsEndInThePrintError_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("field not offered") << "field";
-    QTest::newRow("order field not offered") << "order";
-    QTest::newRow("empty print header table") << "header";
-    QTest::newRow("no report file") << "file";
-    QTest::newRow("engine fails") << "engine";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("field not offered") << "field"
+                                       << "The Human reports offer no field named \"Shoe_Size\"";
+    QTest::newRow("order field not offered") << "order"
+                                             << "The Human reports offer no field named \"Shoe_Size\"";
+    QTest::newRow("empty print header table") << "header"
+                                              << "The print header row of Prt_Head.mdb is missing";
+    QTest::newRow("no report file") << "file"
+                                    << "Human001.rpt: the file is not there";
+    QTest::newRow("engine fails") << "engine"
+                                  << "The printer is on fire";
 }
 
 void PrintingViewTest::badSelectionsEndInThePrintError()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, reason);
     ReportViewsFixture f;
     const qint64 id = f.ids(Section::Human).first();
     if (fault == "field")
@@ -363,7 +375,12 @@ void PrintingViewTest::badSelectionsEndInThePrintError()
     typeInto(box(*view, "Find01"), "Smi");
     typeInto(box(*view, "Report_Issue"), "kept");
     click(view->printButton());
-    QCOMPARE(f.messages.texts(), QStringList{f.said(" - Error Printing Report - Please try Again")});
+    // The message, then on a line of its own why.
+    QCOMPARE(f.messages.texts().size(), 1);
+    const QStringList lines = f.lastMessage().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), f.said(" - Error Printing Report - Please try Again"));
+    QVERIFY2(lines.last().endsWith(reason), qPrintable(lines.last()));
     QCOMPARE(f.messages.shown().back().icon, Messenger::Icon::Question);
     QCOMPARE(f.messages.shown().back().title, "Aldmere Manager");
     if (fault != "header") // the header is written first, the selection after it
@@ -491,6 +508,63 @@ void PrintingViewTest::savesMeetingAnotherUsersChangeAreSettled()
     f.messages.chooseNext("Drop My Changes");
     view->previousEntry();
     QCOMPARE(view->binder().text("ID").toLongLong(), first);
+}
+
+void PrintingViewTest::droppingChangesToTheOnlySelectionDeletedMeanwhile()
+{
+    ReportViewsFixture f;
+    const qint64 only = f.ids(Section::Human).first();
+    auto view = f.view(Section::Human);
+    typeInto(box(*view, "Report_Issue"), "lost");
+    QVERIFY(f.prtHead->exec("DELETE FROM Report_Selections WHERE Report_Section = 'Human'"));
+    f.messages.chooseNext("Drop My Changes");
+    view->nextEntry();
+    // A new selection with Add's defaults is stored and shown.
+    const QList<qint64> ids = f.ids(Section::Human);
+    QCOMPARE(ids.size(), 1);
+    QVERIFY(ids.first() != only);
+    QCOMPARE(view->binder().text("ID").toLongLong(), ids.first());
+    QCOMPARE(view->binder().text("Report_Type"), "Human General Listing");
+    QCOMPARE(view->binder().text("Report_Issue"), QString());
+    // The view goes on: typing is stored, Close works.
+    f.messages.clear();
+    typeInto(box(*view, "Report_Issue"), "new");
+    QVERIFY(view->closeView());
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.stored(ids.first(), "Report_Issue").toString(), "new");
+}
+
+void PrintingViewTest::printAfterTakeTheirsPrintsWhatWasSaved()
+{
+    ReportViewsFixture f;
+    const qint64 id = f.ids(Section::Human).first();
+    auto view = f.view(Section::Human);
+    typeInto(box(*view, "Find01"), "Smi");
+    typeInto(box(*view, "Report_Issue"), "mine");
+    f.write(id, "Find01", "Jon");
+    f.write(id, "Report_Issue", "theirs");
+    f.messages.chooseNext("Take Theirs");
+    click(view->printButton());
+    QCOMPARE(f.engine.requests().size(), 1);
+    QCOMPARE(f.engine.lastRequest().selectionFormula,
+             "lowercase('Jon') In lowercase({Details.Employee_Number})");
+    QCOMPARE(f.header("Report_Issue"), "theirs");
+    QCOMPARE(f.stored(id, "Find01").toString(), "Jon");
+    QCOMPARE(view->binder().text("Find01"), "Jon");
+}
+
+void PrintingViewTest::missingPrinterIsNamed()
+{
+    ReportViewsFixture f;
+    LayoutReportEngine engine(f.dialogs, [](QString *error) {
+        *error = "No printer is installed";
+        return std::unique_ptr<QPrinter>();
+    });
+    auto view = f.view(Section::Human, &engine);
+    QVERIFY(chooseItem(combo(*view, "Output"), "Printer"));
+    click(view->printButton());
+    QCOMPARE(f.messages.texts(),
+             QStringList{f.said(" - Error Printing Report - Please try Again") + "\nNo printer is installed"});
 }
 
 void PrintingViewTest::fitsASmallScreen()

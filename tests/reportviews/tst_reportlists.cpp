@@ -50,6 +50,7 @@ private slots:
     void userReportsOfTheSection_data();
     void userReportsOfTheSection();
     void userReportRunsItsFile();
+    void longUserReportNameIsKeptWhole();
     void userReportListLeavesTheChoice_data();
     void userReportListLeavesTheChoice();
     void listsAreNamed();
@@ -207,6 +208,37 @@ void ReportListsTest::userReportRunsItsFile()
     // A new selection starts again with the catalogue's default report.
     view->addEntry();
     QCOMPARE(view->binder().text("Report_Type"), "Human General Listing");
+}
+
+void ReportListsTest::longUserReportNameIsKeptWhole()
+{
+    ReportViewsFixture f;
+    const QString picked = "Humans quarterly training and competence review of the north site.rpt";
+    QVERIFY(picked.size() > 60);
+    touchFile(QDir(f.session.dataDirectory).filePath(picked));
+    const qint64 id = f.ids(Section::Human).first();
+    auto view = f.view(Section::Human);
+    f.dialogs.then(onView<UserReportList>([](UserReportList &list) {
+        QTest::mouseClick(list.listView()->viewport(), Qt::LeftButton, {}, rowPoint(list.listView(), 0));
+        return list.result();
+    }));
+    QTest::mouseClick(view->moreButton(), Qt::LeftButton);
+    QCOMPARE(view->binder().text("Report_Type"), picked);
+    QTest::mouseClick(view->printButton(), Qt::LeftButton);
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.engine.lastRequest().reportFile, QDir(f.session.dataDirectory).filePath(picked));
+    QCOMPARE(f.stored(id, "Report_Type").toString(), picked);
+    view->closeView();
+
+    // A longer name already stored is shown whole and written back whole.
+    const QString stored = "Humans" + QString(80, QLatin1Char('x')) + ".rpt";
+    f.write(id, "Report_Type", stored);
+    auto again = f.view(Section::Human);
+    QCOMPARE(again->binder().text("Report_Type"), stored);
+    typeInto(box(*again, "Report_Issue"), "2");
+    QVERIFY(again->closeView());
+    QCOMPARE(f.stored(id, "Report_Issue").toString(), "2");
+    QCOMPARE(f.stored(id, "Report_Type").toString(), stored);
 }
 
 void ReportListsTest::userReportListLeavesTheChoice_data()

@@ -94,7 +94,9 @@ PrintingView::PrintingView(Session &session, Section section, ReportEngine *engi
       m_engine(engine)
 {
     if (!m_engine) {
-        m_ownEngine = std::make_unique<LayoutReportEngine>(session.dialogs());
+        auto own = std::make_unique<LayoutReportEngine>(session.dialogs());
+        own->setProgramDirectory(session.programDirectory);
+        m_ownEngine = std::move(own);
         m_engine = m_ownEngine.get();
     }
     addTable(selectionsTable);
@@ -154,8 +156,9 @@ void PrintingView::addHeading(FormPage *page)
 void PrintingView::buildGeneral(FormPage *page)
 {
     addHeading(page);
+    // No width: a site's own report is a file name of any length, stored and shown whole.
     place(page, selectionsTable,
-          listSpec(QStringLiteral("Report"), reportField, 60, reports::catalogueTitles(m_section)));
+          listSpec(QStringLiteral("Report"), reportField, 0, reports::catalogueTitles(m_section)));
     // The ID stands top right, unlabelled and never typed in.
     QWidget *idRow = boxRow(page);
     QWidget *id = binder().add(textBox(QStringLiteral("ID"), QStringLiteral("ID"), 10), idRow);
@@ -308,19 +311,45 @@ std::unique_ptr<Recordset> PrintingView::openRow(const QString &table)
     auto set = std::make_unique<Recordset>(*m_prtHead);
     if (!set->open(table, Criteria::equals(QStringLiteral("Report_Section"), sectionInfo(m_section).name)))
         return nullptr;
-    if (set->isEmpty()) {
-        // A section without a saved selection (a hand-edited file) gets one
-        // as Add makes it, so that there is always one to show and print.
-        bool ok = set->addNew();
-        for (const FieldDef &f : set->table().fields) {
-            if (ok && f.type != FieldType::Counter)
-                ok = set->setValue(f.name, startingValue(m_section, f.name));
-        }
-        if (!ok || !set->update() || !set->requery())
-            return nullptr;
-    }
+    if (!ensureOneSelection(*set))
+        return nullptr;
     set->moveFirst();
     return set;
+}
+
+bool PrintingView::ensureOneSelection(Recordset &set)
+{
+    if (!set.isEmpty())
+        return true;
+    // A section without a saved selection (a hand-edited file, or another
+    // user deleted the last one) gets one as Add makes it, so that there is
+    // always one to show and print.
+    bool ok = set.addNew();
+    for (const FieldDef &f : set.table().fields) {
+        if (ok && f.type != FieldType::Counter)
+            ok = set.setValue(f.name, startingValue(m_section, f.name));
+    }
+    return ok && set.update() && set.requery();
+}
+
+bool PrintingView::saveShown(bool *gone)
+{
+    if (gone)
+        *gone = false;
+    if (!writeRows())
+        return false;
+    Recordset &set = selections();
+    if (set.hasCurrent())
+        return true;
+    if (gone)
+        *gone = true;
+    // Another user deleted the shown selection and the user dropped the
+    // changes: show one that is there, made anew when none is left.
+    if (!set.requery() || !ensureOneSelection(set))
+        session().messenger().critical(set.lastError());
+    set.moveFirst();
+    showCurrent();
+    return false;
 }
 
 QString PrintingView::rowName(const QString &) const
@@ -354,7 +383,7 @@ SelectionRow PrintingView::shownSelection() const
 
 void PrintingView::move(bool forward)
 {
-    if (!isOpenOnRows() || !writeRows())
+    if (!isOpenOnRows() || !saveShown())
         return;
     Recordset &set = selections();
     if (forward ? !set.moveNext() || set.isEof() : !set.movePrevious() || set.isBof()) {
@@ -380,7 +409,7 @@ void PrintingView::addEntry()
     if (!isOpenOnRows())
         return;
     BusyCursor busy;
-    if (!writeRows())
+    if (!saveShown())
         return;
     Recordset &set = selections();
     set.moveLast();
@@ -420,7 +449,7 @@ void PrintingView::deleteEntry()
 
 void PrintingView::listReports()
 {
-    if (!isOpenOnRows() || !writeRows())
+    if (!isOpenOnRows() || !saveShown())
         return;
     ReportList list(session(), *m_prtHead, m_section, this);
     if (!list.isReady()) {
@@ -435,7 +464,7 @@ void PrintingView::listReports()
 void PrintingView::goTo(qint64 id)
 {
     BusyCursor busy;
-    if (!writeRows())
+    if (!saveShown())
         return;
     Recordset &set = selections();
     const Criteria picked = Criteria::equals(QStringLiteral("ID"), id);
@@ -469,11 +498,16 @@ void PrintingView::print()
     if (!isOpenOnRows())
         return;
     ReportRun run(session(), *m_prtHead, *m_engine);
-    run.print(m_section, shownSelection(), [this](QString *error) {
-        if (writeRows())
-            return true;
-        *error = QStringLiteral("The shown selection was not saved");
-        return false;
+    run.print(m_section, shownSelection(), [this](SelectionRow *row, QString *error) {
+        bool gone = false;
+        if (!saveShown(&gone)) {
+            *error = gone ? QStringLiteral("The shown selection was deleted by another user")
+                          : QStringLiteral("The shown selection was not saved");
+            return false;
+        }
+        // Where a conflict was settled with another user's values, the boxes show them.
+        *row = shownSelection();
+        return true;
     });
 }
 

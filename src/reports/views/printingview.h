@@ -84,6 +84,10 @@ private:
     Recordset &selections() const;
     void showCurrent();
     void move(bool forward);
+    // Writes the shown selection back; false when the user cancelled, or when
+    // it was gone (*gone) and another is shown instead.
+    bool saveShown(bool *gone = nullptr);
+    bool ensureOneSelection(Recordset &set);
     void goTo(qint64 id);
 
     Section m_section;
