@@ -176,7 +176,7 @@ bool LayoutReportEngine::preview(const ReportRequest &request, const ReportLayou
         if (path.isEmpty())
             return;
         QString why;
-        if (!checkReportOutput(path, dataDirectory, m_programDirectory, &why) || !write(path, &why))
+        if (!checkReportOutput(path, dataDirectory, m_configDirectory, &why) || !write(path, &why))
             tell(&dialog, title, why, true);
         else
             tell(&dialog, title, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)),

@@ -30,8 +30,8 @@ public:
 
     bool run(const ReportRequest &request, QString *error) override;
 
-    // The program directory, whose configuration files a save never replaces.
-    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+    // The settings directory, whose files a save never replaces.
+    void setConfigDirectory(const QString &directory) { m_configDirectory = directory; }
 
     // The layout and the records of a request, without any output.
     static bool prepare(const ReportRequest &request, ReportLayout *layout, ReportData *data, QString *error);
@@ -55,7 +55,7 @@ private:
 
     DialogHost &m_dialogs;
     PrinterSource m_printers;
-    QString m_programDirectory;
+    QString m_configDirectory;
 };
 
 } // namespace aldmere

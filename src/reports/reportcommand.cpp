@@ -43,7 +43,7 @@ int ReportCommand::run(const Options &options, QString *error)
     }
     dataDirectory = QDir(dataDirectory).absolutePath();
     const QString output = QDir().absoluteFilePath(options.pdfFile.isEmpty() ? options.csvFile : options.pdfFile);
-    if (!checkReportOutput(output, dataDirectory, options.programDirectory, error))
+    if (!checkReportOutput(output, dataDirectory, options.configDirectory, error))
         return failed;
 
     auto prtHead = DataDirectory(dataDirectory).open(DbFile::PrtHead, Database::Mode::ReadWrite, error);
