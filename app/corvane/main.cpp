@@ -46,12 +46,20 @@ QCommandLineOption dataDirOption()
             QStringLiteral("dir")};
 }
 
+QCommandLineOption timeoutOption()
+{
+    return {QStringLiteral("timeout"),
+            QStringLiteral("With --render or --counts: stop a count that takes longer than <seconds> (default %1).")
+                .arg(aldmere::HeadlessGraph::defaultTimeoutSeconds),
+            QStringLiteral("seconds")};
+}
+
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Corvane - graphs of the Aldmere registers"));
     parser.addHelpOption();
     for (const QCommandLineOption &o :
-         {programDirOption(), renderOption(), outOption(), countsOption(), dataDirOption()})
+         {programDirOption(), renderOption(), outOption(), countsOption(), dataDirOption(), timeoutOption()})
         parser.addOption(o);
 }
 
@@ -87,7 +95,16 @@ int headless(int argc, char *argv[], bool render)
         }
         dataDir = init.dataDirectory;
     }
-    const aldmere::HeadlessGraph graph(QDir(dataDir).absolutePath());
+    aldmere::HeadlessGraph graph(QDir(dataDir).absolutePath());
+    if (parser.isSet(timeoutOption())) {
+        bool ok = false;
+        const int seconds = parser.value(timeoutOption()).toInt(&ok);
+        if (!ok || seconds < 1) {
+            err << "corvane: --timeout needs a whole number of seconds from 1 up" << Qt::endl;
+            return 2;
+        }
+        graph.setTimeout(seconds);
+    }
     if (!render)
         return graph.counts(parser.value(countsOption()), out, err);
     if (!parser.isSet(outOption())) {

@@ -72,6 +72,11 @@ QString SqlDialect::unchangedCondition(const QString &quotedField, bool) const
     return quotedField + QStringLiteral(" IS NOT DISTINCT FROM ?");
 }
 
+bool SqlDialect::setStopCheck(QSqlDatabase &, const std::function<bool()> *) const
+{
+    return false;
+}
+
 QString SqlDialect::plainError(const QSqlError &error, const QString &fileName) const
 {
     // The engine's own words, without the driver's ("Unable to fetch row").

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace aldmere {
@@ -42,6 +43,12 @@ public:
     // Readies a connection for statements a user typed: anything but reading is
     // refused before it runs, and Like takes the engine's wildcards.
     virtual bool restrictToUserQueries(QSqlDatabase &db, QString *error) const = 0;
+
+    // Has the engine ask `stop` every so often while a statement of this
+    // connection runs; true interrupts the statement, which then fails.
+    // `stop` must outlive its use; nullptr removes it. False when the engine
+    // cannot be interrupted.
+    virtual bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const;
 
     // The hidden key that identifies a row of any table, counter or not.
     virtual QString rowKey() const = 0;

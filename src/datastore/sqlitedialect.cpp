@@ -266,6 +266,24 @@ bool SqliteDialect::restrictToUserQueries(QSqlDatabase &db, QString *error) cons
     return true;
 }
 
+bool SqliteDialect::setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return false;
+    if (!stop) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        return true;
+    }
+    // Every few thousand virtual machine steps: often enough to answer a
+    // Cancel at once, seldom enough to cost nothing.
+    sqlite3_progress_handler(
+        handle, 4000,
+        [](void *check) { return (*static_cast<const std::function<bool()> *>(check))() ? 1 : 0; },
+        const_cast<std::function<bool()> *>(stop));
+    return true;
+}
+
 QStringList SqliteDialect::createTableStatements(const TableDef &table) const
 {
     QStringList columns;
@@ -297,6 +315,11 @@ QString SqliteDialect::plainError(const QSqlError &error, const QString &fileNam
     default: break;
     }
     const QString text = error.databaseText();
+    // The driver runs the first statement of several only, and says so in its own words.
+    if (error.driverText().contains(QLatin1String("multiple statements")))
+        return QStringLiteral("Only one statement is allowed");
+    if (text.startsWith(QLatin1String("no such function: ")))
+        return QStringLiteral("There is no function %1").arg(text.mid(18));
     if (text.startsWith(QLatin1String("no such column: ")))
         return QStringLiteral("The file %1 lacks the field %2").arg(fileName, text.mid(16));
     if (text.startsWith(QLatin1String("no such table: ")))

@@ -15,6 +15,7 @@ public:
     SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const override;
     SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
+    bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QString plainError(const QSqlError &error, const QString &fileName) const override;

@@ -18,12 +18,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QResizeEvent>
-#include <QSplineSeries>
+#include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <utility>
 
 namespace aldmere {
 
@@ -80,6 +81,71 @@ QValueAxis *countAxis(qint64 top)
     axis->setTickInterval(qreal(step));
     axis->setLabelFormat(QStringLiteral("%.0f"));
     return axis;
+}
+
+// Qt Charts reads its texts as rich text; ours are plain, whatever they hold.
+QString plain(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A category label broken at blanks into lines of about `width` characters,
+// so that a long legend is read whole beside its neighbours rather than cut.
+// A word is never split.
+QString wrapped(const QString &text, int width)
+{
+    QStringList lines;
+    QString line;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width)
+            lines << std::exchange(line, QString());
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    QStringList escaped;
+    for (const QString &l : std::as_const(lines))
+        escaped << plain(l);
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+// Counts between points drawn as a smooth curve that never overshoots: a
+// monotone cubic through the points, so that it stays within the counts on
+// either side and never dips below zero.
+QList<QPointF> monotoneCurve(const QList<qreal> &y, int steps)
+{
+    const qsizetype n = y.size();
+    QList<QPointF> out;
+    if (n < 3) {
+        for (qsizetype i = 0; i < n; ++i)
+            out << QPointF(qreal(i), y.at(i));
+        return out;
+    }
+    QList<qreal> slope(n - 1), tangent(n);
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        slope[i] = y.at(i + 1) - y.at(i);
+    tangent[0] = slope[0];
+    tangent[n - 1] = slope[n - 2];
+    for (qsizetype i = 1; i + 1 < n; ++i)
+        tangent[i] = slope[i - 1] * slope[i] <= 0 ? 0.0 : 2.0 / (1.0 / slope[i - 1] + 1.0 / slope[i]);
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (slope[i] == 0.0) {
+            tangent[i] = 0.0;
+            tangent[i + 1] = 0.0;
+        }
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        for (int k = 0; k < steps; ++k) {
+            const qreal t = qreal(k) / steps;
+            const qreal h00 = 2 * t * t * t - 3 * t * t + 1, h10 = t * t * t - 2 * t * t + t;
+            const qreal h01 = -2 * t * t * t + 3 * t * t, h11 = t * t * t - t * t;
+            const qreal v = h00 * y.at(i) + h10 * tangent[i] + h01 * y.at(i + 1) + h11 * tangent[i + 1];
+            out << QPointF(qreal(i) + t, std::max(0.0, v));
+        }
+    }
+    out << QPointF(qreal(n - 1), y.at(n - 1));
+    return out;
 }
 
 bool isBarType(int type)
@@ -146,8 +212,7 @@ void ChartGraphControl::draw()
     setChart(chart);
     delete old;
 
-    // Chart and axis titles are rich text; ours are plain.
-    chart->setTitle(m_title.toHtmlEscaped());
+    chart->setTitle(plain(m_title));
     chart->setTitleFont(font(titleGroup));
     const QColor background = paletteColour(m_colour);
     chart->setBackgroundBrush(background);
@@ -186,13 +251,13 @@ void ChartGraphControl::buildBars()
     // One set per point, holding its value only in its own place, so that each
     // point has its own colour and its own legend entry.
     for (int i = 0; i < m_points.size(); ++i) {
-        auto *set = new QBarSet(m_points.at(i).legend);
+        auto *set = new QBarSet(plain(m_points.at(i).legend));
         for (int j = 0; j < m_points.size(); ++j)
             *set << (i == j ? qreal(m_points.at(i).value) : 0.0);
         set->setColor(seriesColour(i));
         set->setBorderColor(seriesColour(i).darker(140));
         series->append(set);
-        labels << m_points.at(i).label;
+        labels << categoryLabel(i);
         top = std::max(top, m_points.at(i).value);
     }
     if (m_valueLabels != 0) {
@@ -221,14 +286,19 @@ void ChartGraphControl::buildPie()
     // Format 1 labels, 2 labels with shares, 3 the largest slice drawn out, 4 a ring.
     const auto makeSeries = [&](qreal verticalPosition, int shade) {
         auto *s = new QPieSeries;
-        s->setPieSize(0.7);
+        // Many slices leave more room for their labels around the pie.
+        s->setPieSize(m_points.size() > 6 ? 0.6 : 0.7);
         s->setVerticalPosition(verticalPosition);
         if (m_format == 3)
             s->setHoleSize(0.3);
         for (int i = 0; i < m_points.size(); ++i) {
-            QPieSlice *slice = s->append(m_points.at(i).label, qreal(m_points.at(i).value));
+            QPieSlice *slice = s->append(wrapped(m_points.at(i).label, 16), qreal(m_points.at(i).value));
             slice->setColor(shade ? seriesColour(i).darker(100 + shade) : seriesColour(i));
-            slice->setBorderColor(seriesColour(i).darker(150));
+            // A slice of nothing has no wedge; its border alone would be a stray line.
+            if (m_points.at(i).value > 0)
+                slice->setBorderColor(seriesColour(i).darker(150));
+            else
+                slice->setPen(Qt::NoPen);
         }
         return s;
     };
@@ -251,7 +321,8 @@ void ChartGraphControl::buildPie()
     int largest = 0;
     for (int i = 0; i < slices.size(); ++i) {
         QPieSlice *slice = slices.at(i);
-        slice->setLabelVisible(m_points.at(i).value > 0 || m_points.size() <= 6);
+        // A slice of nothing has no wedge to label; the legend labels every point.
+        slice->setLabelVisible(m_points.at(i).value > 0);
         slice->setLabelFont(font(legendGroups[1]));
         slice->setLabelColor(m_ink);
         if (m_format == 1 && total > 0)
@@ -264,22 +335,30 @@ void ChartGraphControl::buildPie()
         slices.at(largest)->setExploded(true);
     const QList<QLegendMarker *> markers = c->legend()->markers(series);
     for (int i = 0; i < markers.size() && i < m_points.size(); ++i)
-        markers.at(i)->setLabel(m_points.at(i).legend);
+        markers.at(i)->setLabel(plain(m_points.at(i).label));
     if (!m_horizontalTitle.isEmpty())
-        c->setTitle(m_title.toHtmlEscaped() + QStringLiteral("<br>") + m_horizontalTitle.toHtmlEscaped());
+        c->setTitle(plain(m_title) + QStringLiteral("<br>") + plain(m_horizontalTitle));
 }
 
 void ChartGraphControl::buildLine()
 {
     QChart *c = chart();
     // Format 1 a line with its points, 2 a plain line, 3 a curve, 4 a filled area.
-    QLineSeries *line = m_format == 2 ? new QSplineSeries : new QLineSeries;
+    auto *line = new QLineSeries;
     qint64 top = 0;
+    QList<qreal> values;
     for (int i = 0; i < m_points.size(); ++i) {
-        line->append(i, qreal(m_points.at(i).value));
+        values << qreal(m_points.at(i).value);
         top = std::max(top, m_points.at(i).value);
     }
-    line->setPointsVisible(m_format != 1);
+    const bool curve = m_format == 2;
+    if (curve) {
+        line->append(monotoneCurve(values, 24));
+    } else {
+        for (int i = 0; i < values.size(); ++i)
+            line->append(i, values.at(i));
+    }
+    line->setPointsVisible(m_format != 1 && !curve);
     line->setColor(seriesColour(0));
     QPen pen = line->pen();
     pen.setWidth(3);
@@ -293,6 +372,7 @@ void ChartGraphControl::buildLine()
         series->setPointLabelsClipping(false);
     };
     QAbstractSeries *shown = line;
+    QAbstractSeries *extra = nullptr;
     if (m_format == 3) {
         auto *area = new QAreaSeries(line);
         area->setColor(seriesColour(0).lighter(150));
@@ -300,22 +380,39 @@ void ChartGraphControl::buildLine()
         if (m_valueLabels != 0)
             showValues(area);
         shown = area;
+    } else if (curve) {
+        // The curve's points and their counts on a series of their own.
+        auto *points = new QScatterSeries;
+        for (int i = 0; i < values.size(); ++i)
+            points->append(i, values.at(i));
+        points->setColor(seriesColour(0));
+        points->setBorderColor(seriesColour(0));
+        points->setMarkerSize(9);
+        if (m_valueLabels != 0)
+            showValues(points);
+        extra = points;
     } else if (m_valueLabels != 0) {
         showValues(line);
     }
     c->addSeries(shown);
+    if (extra)
+        c->addSeries(extra);
     c->legend()->setVisible(false);
     QStringList labels;
-    for (const GraphPoint &p : std::as_const(m_points))
-        labels << p.label;
+    for (int i = 0; i < m_points.size(); ++i)
+        labels << categoryLabel(i);
     // The points stand on a category axis of their labels.
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
-    QValueAxis *values = countAxis(top);
+    QValueAxis *valueAxis = countAxis(top);
     c->addAxis(categories, Qt::AlignBottom);
-    c->addAxis(values, Qt::AlignLeft);
+    c->addAxis(valueAxis, Qt::AlignLeft);
     shown->attachAxis(categories);
-    shown->attachAxis(values);
+    shown->attachAxis(valueAxis);
+    if (extra) {
+        extra->attachAxis(categories);
+        extra->attachAxis(valueAxis);
+    }
 }
 
 void ChartGraphControl::styleAxes()
@@ -324,20 +421,38 @@ void ChartGraphControl::styleAxes()
     const QFont labels = font(legendGroups[1]);
     const QList<QAbstractAxis *> bottom = c->axes(Qt::Horizontal);
     for (QAbstractAxis *axis : bottom) {
-        axis->setTitleText(m_horizontalTitle.toHtmlEscaped());
+        axis->setTitleText(plain(m_horizontalTitle));
         axis->setGridLineVisible(m_grid == 2 || m_grid == 3);
-        axis->setLabelsFont(labels);
+        axis->setLabelsFont(qobject_cast<QBarCategoryAxis *>(axis) ? categoryFont() : labels);
         axis->setTitleFont(font(legendGroups[0]));
-        if (qobject_cast<QBarCategoryAxis *>(axis))
-            axis->setLabelsAngle(m_points.size() > 6 ? -45 : 0);
+        // Labels are wrapped to their room, never cut.
+        axis->setTruncateLabels(false);
     }
     const QList<QAbstractAxis *> left = c->axes(Qt::Vertical);
     for (QAbstractAxis *axis : left) {
-        axis->setTitleText(m_verticalTitle.toHtmlEscaped());
+        axis->setTitleText(plain(m_verticalTitle));
         axis->setGridLineVisible(m_grid == 1 || m_grid == 3);
-        axis->setLabelsFont(labels);
+        axis->setLabelsFont(qobject_cast<QBarCategoryAxis *>(axis) ? categoryFont() : labels);
+        axis->setTruncateLabels(false);
         axis->setTitleFont(font(legendGroups[0]));
     }
+}
+
+QFont ChartGraphControl::categoryFont() const
+{
+    // Smaller type when many labels share the axis.
+    QFont f = font(legendGroups[1]);
+    if (m_points.size() > 6)
+        f.setPointSize(std::max(6, f.pointSize() - (m_points.size() > 9 ? 2 : 1)));
+    return f;
+}
+
+QString ChartGraphControl::categoryLabel(int point) const
+{
+    // Standing bars and line points share the width; lying bars have the room beside them.
+    const bool lying = isBarType(m_type) && m_format % 2 == 1;
+    const int width = lying ? 24 : m_points.size() > 8 ? 10 : m_points.size() > 4 ? 14 : 24;
+    return wrapped(m_points.at(point).label, width);
 }
 
 void ChartGraphControl::clearDepth()

@@ -48,6 +48,9 @@ public:
 
 private:
     QFont font(int group) const;
+    QFont categoryFont() const;
+    // The label of a point on a category axis, as rich text wrapped to its room.
+    QString categoryLabel(int point) const;
     void buildBars();
     void buildPie();
     void buildLine();

@@ -5,7 +5,11 @@
 #include "schema.h"
 #include "sqldialect.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace aldmere {
@@ -22,32 +26,52 @@ QString GraphCounter::lineText(int lineIndex)
     return QStringLiteral("In Data Line %1 Search Options").arg(lineIndex + 1);
 }
 
+QString GraphCounter::patternError(const QString &matchText)
+{
+    // As the engine: "[" opens a list that a "]" must close.
+    for (qsizetype i = 0; i < matchText.size(); ++i) {
+        if (matchText.at(i) != QLatin1Char('['))
+            continue;
+        const qsizetype end = matchText.indexOf(QLatin1Char(']'), i + 1);
+        if (end < 0)
+            return QStringLiteral("The match text \"%1\" opens a list with [ that no ] closes").arg(matchText);
+        i = end;
+    }
+    return {};
+}
+
 std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLine &line)
 {
-    const QString table = graphFieldTable(section, line.field);
-    if (table.isEmpty())
+    const QString offered = graphFieldName(section, line.field);
+    if (offered.isEmpty())
         return std::nullopt;
+    const QString table = graphFieldTable(section, offered);
     // Older files hold Existing_Controls_Basic with a trailing blank.
-    const QString field = translateFieldAlias(line.field).trimmed();
+    const QString field = translateFieldAlias(offered).trimmed();
     const TableDef *tableDef = schema::database(sectionInfo(section).file).table(table);
     const FieldDef *fieldDef = tableDef ? tableDef->field(field) : nullptr;
     if (!fieldDef)
         return std::nullopt;
-    bool known = false;
-    Criteria criteria = Criteria::fromOperator(field, line.op, line.matchText, &known);
-    if (!known)
-        return std::nullopt;
     const bool like = line.op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0;
-    // A null text is empty text, and empty text comes before any other.
-    if (fieldDef->isText() && line.op == u"<" && !line.matchText.isEmpty())
-        criteria = criteria || Criteria::isNull(field);
-
+    std::optional<JetPattern> pattern;
+    Criteria criteria;
+    if (like) {
+        if (!patternError(line.matchText).isEmpty())
+            return std::nullopt;
+        pattern = JetPattern::anyRun() + JetPattern::parse(line.matchText) + JetPattern::anyRun();
+        criteria = Criteria::like(field, *pattern);
+    } else {
+        bool known = false;
+        criteria = Criteria::fromOperator(field, line.op, line.matchText, &known);
+        if (!known)
+            return std::nullopt;
+        // An empty or null value has nothing to compare: it is neither below nor above.
+        if (line.op != u"=")
+            criteria = criteria && Criteria::compare(field, CompareOp::NotEqual, QString(QLatin1String("")));
+    }
     const QString text = QStringLiteral("SELECT Count(%1) FROM %2 WHERE %1 ").arg(field, table) +
                          (like ? QStringLiteral("Like '*%1*'").arg(line.matchText)
                                : QStringLiteral("%1 '%2'").arg(line.op, line.matchText));
-    std::optional<JetPattern> pattern;
-    if (like)
-        pattern = JetPattern::contains(line.matchText);
     return CountQuery{table, field, criteria, pattern, text};
 }
 
@@ -120,8 +144,92 @@ std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector
 
 } // namespace
 
+namespace {
+
+// A count is one whole number from 0 up, however the engine typed it.
+std::optional<qint64> wholeCount(const QVariant &value)
+{
+    bool ok = false;
+    qint64 n = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        n = value.toLongLong(&ok);
+        break;
+    case QMetaType::Double: {
+        // Doubles hold whole numbers exactly up to 2^53.
+        const double d = value.toDouble();
+        ok = std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0;
+        n = ok ? qint64(d) : 0;
+        break;
+    }
+    case QMetaType::QString:
+        n = value.toString().trimmed().toLongLong(&ok);
+        break;
+    default:
+        break;
+    }
+    if (!ok || n < 0)
+        return std::nullopt;
+    return n;
+}
+
+QString shownValue(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("no value");
+    const QString text = value.toString();
+    return QLatin1Char('"') + (text.size() > 40 ? text.left(40) + QChar(0x2026) : text) + QLatin1Char('"');
+}
+
+// Runs a user's statement, which must give one row of one whole number from 0 up.
+std::optional<qint64> runSqlLine(Database &db, const QString &statement, QString *error)
+{
+    QString bare = statement.trimmed();
+    while (bare.endsWith(QLatin1Char(';')))
+        bare = bare.chopped(1).trimmed();
+    if (bare.isEmpty()) {
+        *error = QStringLiteral("This SQL line is empty");
+        return std::nullopt;
+    }
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(bare) || !q.exec()) {
+        *error = db.describe(q.lastError());
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        *error = q.lastError().isValid() ? db.describe(q.lastError())
+                                         : QStringLiteral("The SQL statement gives no row, where a count is one number");
+        return std::nullopt;
+    }
+    if (q.record().count() != 1) {
+        *error = QStringLiteral("The SQL statement gives %1 values in a row, where a count is one number")
+                     .arg(q.record().count());
+        return std::nullopt;
+    }
+    const QVariant value = q.value(0);
+    if (q.next()) {
+        *error = QStringLiteral("The SQL statement gives more than one row, where a count is one number");
+        return std::nullopt;
+    }
+    if (q.lastError().isValid()) {
+        *error = db.describe(q.lastError());
+        return std::nullopt;
+    }
+    const auto count = wholeCount(value);
+    if (!count)
+        *error = QStringLiteral("The SQL statement gives %1, where a count is a whole number from 0 up")
+                     .arg(shownValue(value));
+    return count;
+}
+
+} // namespace
+
 GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
-                                         const std::function<void(const QString &)> &progress) const
+                                         const std::function<void(const QString &)> &progress,
+                                         const StopCheck &stop) const
 {
     const auto stage = [&](const QString &text) {
         if (progress)
@@ -129,6 +237,20 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
         return text;
     };
     const auto failed = [](const QString &at, const QString &detail) { return Result{{}, at, detail}; };
+    // The engine asks this while a statement runs; it outlives both connections.
+    QString stopReason;
+    const std::function<bool()> engineStop = [&] {
+        if (stopReason.isEmpty() && stop)
+            stopReason = stop();
+        return !stopReason.isEmpty();
+    };
+    const auto stopped = [&](const QString &at) { return Result{{}, at, stopReason, true}; };
+    const auto watch = [&](Database &db) {
+        if (stop) {
+            QSqlDatabase connection = db.connection();
+            db.dialect().setStopCheck(connection, &engineStop);
+        }
+    };
 
     const DbFile file = sectionInfo(definition.section).file;
     QString at = stage(openingText(definition.section));
@@ -137,6 +259,7 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
     const auto db = data.open(file, Database::Mode::ReadOnly, &error);
     if (!db)
         return failed(at, error);
+    watch(*db);
     std::unique_ptr<Database> userDb; // opened when the first SQL line needs it
 
     const int n = definition.pointCount();
@@ -150,6 +273,8 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
     Result result;
     for (int i = 0; i < n; ++i) {
         at = stage(lineText(i));
+        if (engineStop())
+            return stopped(at);
         const DataLine &line = definition.lines[i];
         if (line.isSqlLine()) {
             if (!userDb) {
@@ -158,15 +283,14 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
                     return failed(at, error);
                 if (!userDb->restrictToUserQueries())
                     return failed(at, userDb->lastError());
+                watch(*userDb);
             }
-            const auto value = userDb->scalar(line.sql);
-            if (!value)
-                return failed(at, userDb->lastError());
-            bool isNumber = false;
-            const qint64 count = value->toLongLong(&isNumber);
-            if (!isNumber)
-                return failed(at, QStringLiteral("The SQL statement gives no count"));
-            result.counts.append(count);
+            const auto count = runSqlLine(*userDb, line.sql, &error);
+            if (!stopReason.isEmpty())
+                return stopped(at);
+            if (!count)
+                return failed(at, error);
+            result.counts.append(*count);
             continue;
         }
         if (counted[i]) {
@@ -175,10 +299,17 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
         }
         // Counted alone, so that a failure names its own line.
         const auto &query = queries[i];
-        if (!query)
+        if (!query) {
+            if (line.op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0) {
+                if (const QString why = patternError(line.matchText); !why.isEmpty())
+                    return failed(at, why);
+            }
             return failed(at, QStringLiteral("The %1 section has no field %2 to count with %3")
                                   .arg(sectionInfo(definition.section).name, line.field, line.op));
+        }
         const auto count = db->count(query->table, query->criteria);
+        if (!stopReason.isEmpty())
+            return stopped(at);
         if (!count)
             return failed(at, db->lastError() + QStringLiteral(" (") + query->text + QLatin1Char(')'));
         result.counts.append(*count);

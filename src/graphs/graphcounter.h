@@ -25,9 +25,10 @@ struct CountQuery {
 
 // Counts the data lines of a definition in its section's database. Every
 // count is made on a connection opened read-only; a match text is a bound
-// value (a quote in it is matched as typed), an SQL statement runs on a
-// connection that refuses anything but reading, and a null text counts as
-// empty text.
+// value (a quote in it is matched as typed, the pattern characters of a Like
+// line act as the engine's wildcards), an SQL statement runs on a connection
+// that refuses anything but reading, and a null text counts as empty text
+// (which "<" and ">" never count: it has nothing to compare).
 class GraphCounter
 {
 public:
@@ -39,17 +40,24 @@ public:
     static QString lineText(int lineIndex); // "In Data Line 1 Search Options" for index 0
     static QString drawingText() { return QStringLiteral("While drawing graph"); }
 
-    // The query of an ordinary line, or nothing when the section offers no such field.
+    // The query of an ordinary line, or nothing when the section offers no
+    // such field or the match text of a Like line is no pattern.
     static std::optional<CountQuery> buildQuery(Section section, const DataLine &line);
+    // Why a Like line's match text is no pattern, or empty when it is one.
+    static QString patternError(const QString &matchText);
 
     struct Result {
         QList<qint64> counts; // one per point; empty on failure
         QString stage;        // the stage that failed
-        QString detail;       // what the database said
+        QString detail;       // why, in words for the user
+        bool stopped = false; // the stop check ended it; `detail` holds its reason
         bool ok() const { return stage.isEmpty(); }
     };
+    // Asked every so often while counting: a reason stops the count with it.
+    using StopCheck = std::function<QString()>;
     // Counts the definition's points; `progress` hears each stage as it begins.
-    Result count(const GraphDefinition &definition, const std::function<void(const QString &)> &progress = {}) const;
+    Result count(const GraphDefinition &definition, const std::function<void(const QString &)> &progress = {},
+                 const StopCheck &stop = {}) const;
 
 private:
     QString m_dataDirectory;

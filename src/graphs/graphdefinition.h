@@ -29,6 +29,8 @@ struct GraphDefinition {
     static constexpr int matchTextLength = 30;
     static constexpr int legendLength = 25;
     static constexpr int sqlLength = 2000;
+    // Field names and operators come from lists; none is nearly this long.
+    static constexpr int nameLength = 64;
 
     Section section = Section::Human;
     QString title;

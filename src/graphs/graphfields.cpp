@@ -1,6 +1,7 @@
 #include "graphfields.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace aldmere {
 
@@ -28,14 +29,39 @@ QStringList graphFieldNames(Section section)
     return names;
 }
 
-QString graphFieldTable(Section section, const QString &name)
+namespace {
+
+QStringView withoutTrailingBlanks(const QString &name)
 {
+    qsizetype n = name.size();
+    while (n > 0 && name.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return QStringView(name).left(n);
+}
+
+std::optional<OfferedField> offered(Section section, const QString &name)
+{
+    const QStringView wanted = withoutTrailingBlanks(name);
     const QList<OfferedField> fields = graphFields(section);
     for (const OfferedField &f : fields) {
-        if (f.name == name)
-            return f.table;
+        if (withoutTrailingBlanks(f.name).compare(wanted, Qt::CaseInsensitive) == 0)
+            return f;
     }
-    return {};
+    return std::nullopt;
+}
+
+} // namespace
+
+QString graphFieldName(Section section, const QString &name)
+{
+    const auto f = offered(section, name);
+    return f ? f->name : QString();
+}
+
+QString graphFieldTable(Section section, const QString &name)
+{
+    const auto f = offered(section, name);
+    return f ? f->table : QString();
 }
 
 } // namespace aldmere

@@ -10,6 +10,10 @@ namespace aldmere {
 // hold it).
 QList<OfferedField> graphFields(Section section);
 QStringList graphFieldNames(Section section);
+// The offered name a name stands for, or empty when the section offers none:
+// letter case and trailing blanks do not matter (hand-written files differ in
+// both from the offered names).
+QString graphFieldName(Section section, const QString &name);
 // The table of an offered name, or empty when the section does not offer it.
 QString graphFieldTable(Section section, const QString &name);
 

@@ -4,6 +4,7 @@
 #include "busycursor.h"
 #include "chartgraphcontrol.h"
 #include "configfiles.h"
+#include "datadirectory.h"
 #include "datalinepanel.h"
 #include "fixedlistbox.h"
 #include "graphcounter.h"
@@ -17,12 +18,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -47,7 +51,8 @@ QString plain(QString text)
 
 GraphWindow::GraphWindow(Session &session, GraphControl *control, QWidget *controlWidget)
     : m_session(session), m_panel(new DataLinePanel(this)), m_panels(new QStackedWidget(this)),
-      m_toolBar(new QToolBar(QStringLiteral("Toolbar"), this)), m_progress(GraphCounter::idleText())
+      m_toolBar(new QToolBar(QStringLiteral("Toolbar"), this)),
+      m_graphBar(new QToolBar(QStringLiteral("Graph tools"), this)), m_progress(GraphCounter::idleText())
 {
     if (!control) {
         auto *chart = new ChartGraphControl(this);
@@ -59,7 +64,10 @@ GraphWindow::GraphWindow(Session &session, GraphControl *control, QWidget *contr
 
     setObjectName(QStringLiteral("frmgraph"));
     setWindowTitle(titleText());
-    resize(1000, 680);
+    // On the screen whole, however small it is, with room for the frame and title bar.
+    const QRect area = screen()->availableGeometry();
+    resize(QSize(1000, 680).boundedTo(area.size() - QSize(32, 64)));
+    move(area.center() - rect().center());
 
     // The graph fills its panel less a small margin, and both panels follow the window.
     auto *graphPage = new QWidget(this);
@@ -79,6 +87,11 @@ GraphWindow::GraphWindow(Session &session, GraphControl *control, QWidget *contr
     m_chooseFile = [this](FileDialog kind) { return chooseFile(kind); };
     tickSettings();
     setMode(Mode::Start);
+    // A graph on show is counted afresh when entries changed meanwhile.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            refreshCounts();
+    });
 }
 
 QAction *GraphWindow::addCommand(QMenu *menu, const QString &text, const QKeySequence &key, std::function<void()> run)
@@ -160,8 +173,15 @@ void GraphWindow::buildToolBar()
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(m_toolBar);
-    const auto tool = [this](const QString &text, std::function<void()> run) {
-        QAction *a = m_toolBar->addAction(text);
+    // The graph's tools take a row of their own, so that all stay in reach on a narrow screen.
+    m_graphBar->setObjectName(QStringLiteral("Toolbar2"));
+    m_graphBar->setMovable(false);
+    m_graphBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBarBreak();
+    addToolBar(m_graphBar);
+    QToolBar *bar = m_toolBar;
+    const auto tool = [this, &bar](const QString &text, std::function<void()> run) {
+        QAction *a = bar->addAction(text);
         connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
         return a;
     };
@@ -175,12 +195,13 @@ void GraphWindow::buildToolBar()
     m_dataTools << showGraphTool;
     m_graphTools = common;
     m_graphTools << showDataTool;
+    bar = m_graphBar;
     for (int t = 0; t < typeTools.size(); ++t)
         m_graphTools << tool(typeTools.at(t), [this, t] { choose(Setting::Type, t, true); });
     m_graphTools << tool(QStringLiteral("Copy to Clipboard"), [this] { copyGraph(); })
                  << tool(QStringLiteral("Print Mono Graph"), [this] { printGraph(0); })
                  << tool(QStringLiteral("Print Colour Graph"), [this] { printGraph(1); });
-    const QList<QAction *> all = m_toolBar->actions();
+    const QList<QAction *> all = m_toolBar->actions() + m_graphBar->actions();
     for (QAction *a : all) {
         if (!a->isSeparator())
             m_actions.insert(QStringLiteral("tool:") + a->text(), a);
@@ -201,7 +222,8 @@ void GraphWindow::setMode(Mode mode)
 {
     m_mode = mode;
     m_panels->setCurrentIndex(static_cast<int>(mode));
-    const QList<QAction *> tools = m_toolBar->actions();
+    m_graphBar->setVisible(mode == Mode::Graph);
+    const QList<QAction *> tools = m_toolBar->actions() + m_graphBar->actions();
     for (QAction *a : tools) {
         if (a->isSeparator())
             continue;
@@ -243,6 +265,7 @@ void GraphWindow::newGraph()
         return;
     m_changed = false;
     m_path.clear();
+    updateTitle();
     m_panel->load(GraphDefinition::blank(Section::Human));
     m_settingsCode = GraphDefinition::newSettingsCode();
     sectionAction(Section::Human)->setChecked(true);
@@ -297,6 +320,7 @@ bool GraphWindow::openFile(const QString &path)
         return false;
     }
     m_path = path;
+    updateTitle();
     m_panel->load(*read.definition);
     m_settingsCode = read.definition->settingsCode;
     sectionAction(read.definition->section)->setChecked(true);
@@ -305,13 +329,21 @@ bool GraphWindow::openFile(const QString &path)
     return true;
 }
 
+// The program's own kinds of file, by their extension (compared exactly, as
+// the program always wrote them in lower case).
 bool GraphWindow::refusedName(const QString &path)
 {
     static const QStringList refused = {QStringLiteral("mdb"), QStringLiteral("rpt"), QStringLiteral("dat"),
                                         QStringLiteral("exe"), QStringLiteral("hlp"), QStringLiteral("wmf"),
                                         QStringLiteral("bmp"), QStringLiteral("com"), QStringLiteral("bat"),
                                         QStringLiteral("dll"), QStringLiteral("ocx"), QStringLiteral("ini")};
-    return refused.contains(path.right(3));
+    const QString name = QFileInfo(path).fileName();
+    return name.contains(QLatin1Char('.')) && refused.contains(QFileInfo(path).suffix());
+}
+
+void GraphWindow::updateTitle()
+{
+    setWindowTitle(titleText() + QFileInfo(m_path).fileName());
 }
 
 bool GraphWindow::save()
@@ -338,8 +370,8 @@ bool GraphWindow::saveAs()
         m_session.messenger().info(QStringLiteral("Please enter a valid file name"), graphMessageTitle());
         return false;
     }
-    // A name typed without an extension gets the graph file's own.
-    if (QFileInfo(path).suffix().isEmpty())
+    // Any other name gets the graph file's own extension, so that Open offers it.
+    if (QFileInfo(path).suffix().compare(QLatin1String("AGF"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".AGF");
     return writeFile(path);
 }
@@ -361,6 +393,7 @@ bool GraphWindow::writeFile(const QString &path)
     }
     m_path = path;
     m_changed = false;
+    updateTitle();
     return true;
 }
 
@@ -401,28 +434,103 @@ bool GraphWindow::validate()
     return true;
 }
 
+std::optional<QList<qint64>> GraphWindow::countShown()
+{
+    const GraphDefinition d = definition();
+    m_counting = true;
+    const QString stamp = dataStamp();
+    // A count that runs on gets a Cancel (and Escape) after a second.
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer sinceEvents;
+    std::unique_ptr<QProgressDialog> progress;
+    const auto stop = [&]() -> QString {
+        if (clock.elapsed() < 1000)
+            return {};
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(m_progress, QStringLiteral("Cancel"), 0, 0, this);
+            progress->setWindowTitle(graphMessageTitle());
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            // Escape (or closing the box) cancels as the button does.
+            connect(progress.get(), &QDialog::rejected, progress.get(), &QProgressDialog::cancel);
+            progress->show();
+            sinceEvents.start();
+            QApplication::processEvents();
+        } else if (sinceEvents.elapsed() >= 50) {
+            progress->setLabelText(m_progress);
+            sinceEvents.restart();
+            QApplication::processEvents();
+        }
+        return progress->wasCanceled() ? QStringLiteral("The count was cancelled") : QString();
+    };
+    GraphCounter::Result result;
+    {
+        BusyCursor busy;
+        result = GraphCounter(m_session.dataDirectory)
+                     .count(d, [this](const QString &stage) { m_progress = stage; }, stop);
+    }
+    progress.reset();
+    m_counting = false;
+    if (!result.ok()) {
+        if (!result.stopped)
+            m_session.messenger().info(QStringLiteral("Error ") + result.stage + QLatin1Char('\n') + result.detail,
+                                       graphMessageTitle());
+        m_progress = GraphCounter::idleText();
+        return std::nullopt;
+    }
+    m_countedStamp = stamp;
+    return result.counts;
+}
+
 bool GraphWindow::showGraph()
 {
     if (m_mode != Mode::Data || !validate())
         return false;
-    const GraphDefinition d = definition();
-    GraphCounter::Result result;
-    {
-        BusyCursor busy;
-        result = GraphCounter(m_session.dataDirectory).count(d, [this](const QString &stage) { m_progress = stage; });
-    }
-    if (!result.ok()) {
-        m_session.messenger().info(QStringLiteral("Error ") + m_progress, graphMessageTitle());
-        m_progress = GraphCounter::idleText();
+    const auto counts = countShown();
+    if (!counts)
         return false;
-    }
-    m_counts = result.counts;
+    m_counts = *counts;
     m_settings = DisplaySettings::fromCode(m_settingsCode).value_or(DisplaySettings());
     m_progress = GraphCounter::drawingText();
     setMode(Mode::Graph);
     redraw();
     m_progress = GraphCounter::idleText();
     return true;
+}
+
+// Entries added meanwhile (in the main program) change the database file.
+QString GraphWindow::dataStamp() const
+{
+    const QString path = DataDirectory(m_session.dataDirectory).find(sectionInfo(definition().section).file);
+    QString stamp;
+    for (const QString &file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal")}) {
+        const QFileInfo info(file);
+        if (info.exists())
+            stamp += QStringLiteral("%1:%2:%3;").arg(file).arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
+    }
+    return stamp;
+}
+
+void GraphWindow::refreshCounts()
+{
+    if (m_mode != Mode::Graph || m_counting || dataStamp() == m_countedStamp)
+        return;
+    const auto counts = countShown();
+    if (!counts) {
+        // As when Show Graph fails: back to the data lines.
+        showData();
+        return;
+    }
+    m_counts = *counts;
+    redraw();
+}
+
+bool GraphWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        refreshCounts();
+    return QMainWindow::event(event);
 }
 
 void GraphWindow::showData()
@@ -508,6 +616,7 @@ void GraphWindow::showHowToUseHelp()
 void GraphWindow::showAbout()
 {
     AboutView about(m_session.programDirectory, this);
+    about.setWindowTitle(QStringLiteral("About"));
     m_session.dialogs().exec(about);
 }
 

@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
 
 class QActionGroup;
 class QStackedWidget;
@@ -76,10 +77,13 @@ public:
     QAction *sectionAction(Section section) const;
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QToolBar *toolBar() const { return m_toolBar; }
+    // The second row of tools, shown with the graph: types, copy and print.
+    QToolBar *graphToolBar() const { return m_graphBar; }
     QMenu *menu(const QString &title) const { return m_menus.value(title); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &key, std::function<void()> run);
@@ -90,6 +94,13 @@ private:
     void tickSettings();
     void redraw();
     bool validate();
+    // Counts the definition as shown, with a Cancel after a second; a failure
+    // is told (a cancelled count is not) and gives nothing.
+    std::optional<QList<qint64>> countShown();
+    // Counts again when the section's database changed since the last count.
+    void refreshCounts();
+    QString dataStamp() const;
+    void updateTitle();
     bool writeFile(const QString &path);
     QString chooseFile(FileDialog kind);
     static bool refusedName(const QString &path);
@@ -100,6 +111,7 @@ private:
     DataLinePanel *m_panel;
     QStackedWidget *m_panels;
     QToolBar *m_toolBar;
+    QToolBar *m_graphBar;
     HelpWindow *m_help = nullptr;
     QMap<QString, QAction *> m_actions;
     QMap<QString, QMenu *> m_menus;
@@ -114,6 +126,8 @@ private:
     DisplaySettings m_settings;
     QList<qint64> m_counts;
     QString m_progress;
+    bool m_counting = false;
+    QString m_countedStamp; // of the database when the graph shown was counted
     FileChooser m_chooseFile;
 };
 

@@ -6,6 +6,7 @@
 #include "graphfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -29,7 +30,15 @@ bool HeadlessGraph::count(const QString &graphFile, Counted *counted, QTextStrea
         err << "corvane: " << shown << ": " << read.error << Qt::endl;
         return false;
     }
-    const GraphCounter::Result result = GraphCounter(m_dataDirectory).count(*read.definition);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = qint64(m_timeoutSeconds) * 1000;
+    const auto stop = [&]() -> QString {
+        if (clock.elapsed() < limitMs)
+            return {};
+        return QStringLiteral("The count took longer than %1 seconds (--timeout)").arg(m_timeoutSeconds);
+    };
+    const GraphCounter::Result result = GraphCounter(m_dataDirectory).count(*read.definition, {}, stop);
     if (!result.ok()) {
         err << "corvane: Error " << result.stage << ": " << result.detail << Qt::endl;
         return false;

@@ -16,6 +16,9 @@ public:
     explicit HeadlessGraph(const QString &dataDirectory) : m_dataDirectory(dataDirectory) {}
 
     static QSize pictureSize() { return {1000, 700}; }
+    static constexpr int defaultTimeoutSeconds = 60;
+    // A count that takes longer ends with an error rather than running on.
+    void setTimeout(int seconds) { m_timeoutSeconds = seconds; }
 
     // One line per point: its legend, a tab and its count. Returns the exit code.
     int counts(const QString &graphFile, QTextStream &out, QTextStream &err) const;
@@ -28,6 +31,7 @@ private:
     bool count(const QString &graphFile, Counted *counted, QTextStream &err) const;
 
     QString m_dataDirectory;
+    int m_timeoutSeconds = defaultTimeoutSeconds;
 };
 
 } // namespace aldmere

@@ -75,17 +75,20 @@ bool StartupSequence::prepareDataDirectory()
     case DataDirectory::State::AllFiles: {
         // Report layouts of a newer program join an older data set. A directory we
         // may not write to still works; a missing layout is reported when it is run.
-        QString ignored;
-        StarterData::installReportLayouts(m_session.dataDirectory, &ignored);
+        // A program that writes no data leaves the directory alone.
+        if (m_makesStarterData) {
+            QString ignored;
+            StarterData::installReportLayouts(m_session.dataDirectory, &ignored);
+        }
         // Found now rather than at the first save: the program opens the files
         // read only and says so, once.
         QString why;
         m_session.readOnly = !data.isWritable(&why);
         if (m_session.readOnly)
             m_session.messenger().info(
-                QStringLiteral("%1, so Aldmere opens the data read only: you can look at the entries, but not add, "
+                QStringLiteral("%1, so %2 opens the data read only: you can look at the entries, but not add, "
                                "delete or change them.")
-                    .arg(Messenger::excerpt(why, 300)));
+                    .arg(Messenger::excerpt(why, 300), m_programName));
         return true;
     }
     case DataDirectory::State::NoDirectory:

@@ -28,8 +28,9 @@ public:
     // 0 in tests; the splash waits this long before the login.
     void setSplashWait(int ms) { m_splashWaitMs = ms; }
     // What differs between the two programs: the name in messages, the splash
-    // picture, and whether an empty data directory gets the starter data set
-    // (the graphs program never writes data).
+    // picture, and whether the program writes into the data directory (an
+    // empty one gets the starter data set, an older one the newer report
+    // layouts); the graphs program never writes there.
     void setProgram(const QString &name, const QString &splashPicture, bool makesStarterData)
     {
         m_programName = name;

@@ -160,22 +160,112 @@ private slots:
         QCOMPARE(alone.at(10), 2); // '
     }
 
-    void comparisonsCountNullTextAsEmpty()
+    // An empty or null value has nothing to compare: "<" and ">" never count
+    // it, on text or number fields; "=" with an empty text counts both.
+    void comparisonsLeaveOutEmptyValues()
     {
         test::GraphData data;
         data.addInjured({QStringLiteral("b"), QString(), QStringLiteral(""), QStringLiteral("d")});
-        GraphDefinition d = test::accidentGraph({QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("B")});
-        d.lines[0].op = QStringLiteral("<");
-        d.lines[1].op = QStringLiteral(">");
-        d.lines[2].op = QStringLiteral("=");
+        auto db = data.open(DbFile::Event);
+        for (const QVariant &rating : {QVariant(1), QVariant(2), QVariant(5), QVariant(), QVariant(), QVariant()})
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Event_Actual_Number) VALUES (?)"), {rating}));
+        GraphDefinition d = test::accidentGraph({QString(), QStringLiteral("c"), QStringLiteral("c"),
+                                                 QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("B")});
+        const QStringList ops = {"=", "<", ">", "<", ">", "="};
+        for (int i = 0; i < ops.size(); ++i)
+            d.lines[i].op = ops.at(i);
+        d.lines[3].field = d.lines[4].field = QStringLiteral("Event_Grid_02_Number");
         const auto result = GraphCounter(data.path()).count(d);
         QVERIFY2(result.ok(), qPrintable(result.detail));
-        // The starter entry's injured row has no accident type either.
-        const qint64 empties = data.open(DbFile::Event)
-                                   ->scalar(QStringLiteral("SELECT count(*) FROM Injured WHERE "
-                                                           "ifnull(Type_Of_Accident, '') = ''"))
-                                   ->toLongLong();
-        QCOMPARE(result.counts, (QList<qint64>{1 + empties, 1, 1}));
+
+        const auto count = [&](const QString &where) {
+            return db->scalar(QStringLiteral("SELECT count(*) FROM ") + where)->toLongLong();
+        };
+        // The starter entry has empty values of its own.
+        const qint64 emptyTypes = count(QStringLiteral("Injured WHERE ifnull(Type_Of_Accident, '') = ''"));
+        const QString rated = QStringLiteral("Details WHERE ifnull(Event_Actual_Number, '') <> '' AND ");
+        QVERIFY(count(QStringLiteral("Details WHERE ifnull(Event_Actual_Number, '') = ''")) >= 3);
+        QCOMPARE(result.counts, (QList<qint64>{emptyTypes, 1, 1, count(rated + "Event_Actual_Number < '3'"),
+                                               count(rated + "Event_Actual_Number > '3'"), 1}));
+        QVERIFY(emptyTypes >= 2);
+        QVERIFY(result.counts.at(3) >= 2);
+    }
+
+    // The pattern characters of a Like line's match text are the engine's
+    // wildcards; a quote mark is matched as itself.
+    void likeLinesTakeTheEngineWildcards_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("any run") << "f*l" << qint64(3);
+        QTest::newRow("one character") << "t?ip" << qint64(1);
+        QTest::newRow("one digit") << "Cut #" << qint64(1);
+        QTest::newRow("list") << "[ft]r" << qint64(2);
+        QTest::newRow("not in list") << "Cut [!0-9]" << qint64(1);
+        QTest::newRow("bracketed star") << "[*]" << qint64(1);
+        QTest::newRow("quote") << "'" << qint64(1);
+        QTest::newRow("percent is no wildcard") << "50%" << qint64(1);
+        QTest::newRow("underscore is no wildcard") << "a_b" << qint64(0);
+    }
+    void likeLinesTakeTheEngineWildcards()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        test::GraphData data;
+        data.addInjured({QStringLiteral("Fall from ladder"), QStringLiteral("fall"), QStringLiteral("trip"),
+                         QStringLiteral("O'Brien's fall"), QStringLiteral("50% burn"), QStringLiteral("Cut 3"),
+                         QStringLiteral("Cut x"), QStringLiteral("a*b")});
+        const GraphDefinition d = test::accidentGraph({text, QStringLiteral("zzz")});
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts, (QList<qint64>{count, 0}));
+        // Counted alone, the line gives the same.
+        const auto query = GraphCounter::buildQuery(d.section, d.lines[0]);
+        QVERIFY(query);
+        QCOMPARE(*data.open(DbFile::Event)->count(query->table, query->criteria), count);
+    }
+
+    void malformedPatternsAreCountErrors()
+    {
+        test::GraphData data;
+        const GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("[ab")});
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.stage, QStringLiteral("In Data Line 2 Search Options"));
+        QVERIFY2(result.detail.contains(QStringLiteral("\"[ab\"")), qPrintable(result.detail));
+    }
+
+    // Names in a file match the offered ones without regard to letter case or trailing blanks.
+    void fieldNamesMatchLooselyInCaseAndTrailingBlanks_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("lower case") << int(Section::Event) << "type_of_accident" << "Type_Of_Accident";
+        QTest::newRow("upper case, blanks") << int(Section::Event) << "TYPE_OF_ACCIDENT  " << "Type_Of_Accident";
+        QTest::newRow("alias") << int(Section::Event) << "event_grid_02_number" << "Event_Actual_Number";
+        QTest::newRow("stored blank missing") << int(Section::Risk) << "Existing_Controls_Basic"
+                                              << "Existing_Controls_Basic";
+        QTest::newRow("stored blank kept") << int(Section::Risk) << "existing_controls_basic "
+                                           << "Existing_Controls_Basic";
+    }
+    void fieldNamesMatchLooselyInCaseAndTrailingBlanks()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        DataLine line;
+        line.field = name;
+        line.matchText = QStringLiteral("x");
+        const auto query = GraphCounter::buildQuery(static_cast<Section>(section), line);
+        QVERIFY(query);
+        QCOMPARE(query->field, field);
+
+        test::GraphData data;
+        GraphDefinition d = GraphDefinition::blank(static_cast<Section>(section));
+        d.lines[0] = d.lines[1] = line;
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
     }
 
     void sqlLinesCountWithTheEngineWildcards()
@@ -191,6 +281,73 @@ private slots:
         const auto result = GraphCounter(data.path()).count(d);
         QVERIFY2(result.ok(), qPrintable(result.detail));
         QCOMPARE(result.counts, (QList<qint64>{1, 2, 0}));
+    }
+
+    // A failed SQL line says why in words; it must give one whole number from 0 up.
+    void sqlLinesTellWhyTheyFail_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("reason"); // empty: counted
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("two statements") << "select 1; DELETE FROM Injured" << "Only one statement is allowed"
+                                        << qint64(0);
+        QTest::newRow("empty") << "" << "This SQL line is empty" << qint64(0);
+        QTest::newRow("blank and semicolon") << "  ;\n" << "This SQL line is empty" << qint64(0);
+        QTest::newRow("unknown function") << "SELECT UCase('a')" << "There is no function UCase" << qint64(0);
+        QTest::newRow("write") << "DELETE FROM Injured" << "You may not write to the file" << qint64(0);
+        QTest::newRow("huge") << "SELECT 1e300" << "gives \"1e+300\", where a count is a whole number" << qint64(0);
+        QTest::newRow("negative") << "SELECT -3" << "gives \"-3\", where a count is a whole number" << qint64(0);
+        QTest::newRow("fraction") << "SELECT 2.5" << "where a count is a whole number" << qint64(0);
+        QTest::newRow("text") << "SELECT 'many'" << "where a count is a whole number" << qint64(0);
+        QTest::newRow("null") << "SELECT max(ID) FROM Injured WHERE ID < 0" << "gives no value" << qint64(0);
+        QTest::newRow("two values") << "SELECT 1, 2" << "gives 2 values in a row" << qint64(0);
+        QTest::newRow("many rows") << "SELECT 1 FROM Injured" << "more than one row" << qint64(0);
+        QTest::newRow("no row") << "SELECT 1 FROM Injured WHERE 0" << "gives no row" << qint64(0);
+        QTest::newRow("count") << "SELECT count(*) FROM Injured;" << "" << qint64(2);
+        QTest::newRow("whole real") << "SELECT 4.0" << "" << qint64(4);
+        QTest::newRow("number as text") << "SELECT '7'" << "" << qint64(7);
+        QTest::newRow("zero") << "SELECT 0" << "" << qint64(0);
+    }
+    void sqlLinesTellWhyTheyFail()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, reason);
+        QFETCH(qint64, count);
+        test::GraphData data;
+        data.addInjured({QStringLiteral("fall"), QStringLiteral("trip")});
+        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
+        d.lines[2].field = DataLine::sqlStatementField();
+        d.lines[2].sql = sql;
+        const auto result = GraphCounter(data.path()).count(d);
+        if (reason.isEmpty()) {
+            QVERIFY2(result.ok(), qPrintable(result.detail));
+            QCOMPARE(result.counts.at(2), count);
+            return;
+        }
+        QVERIFY(!result.ok());
+        QCOMPARE(result.stage, QStringLiteral("In Data Line 3 Search Options"));
+        QVERIFY2(result.detail.contains(reason), qPrintable(result.detail));
+    }
+
+    // A runaway statement ends as soon as the stop check gives a reason.
+    void aStopCheckEndsARunawayCount()
+    {
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                        "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
+        db.reset();
+        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
+        d.lines[2].field = DataLine::sqlStatementField();
+        d.lines[2].sql = QStringLiteral("SELECT count(*) FROM Injured a, Injured b, Injured c, Injured d");
+        int asked = 0;
+        const auto result = GraphCounter(data.path()).count(d, {}, [&]() -> QString {
+            return ++asked > 200 ? QStringLiteral("Enough") : QString();
+        });
+        QVERIFY(!result.ok());
+        QVERIFY(result.stopped);
+        QCOMPARE(result.detail, QStringLiteral("Enough"));
+        QCOMPARE(result.stage, QStringLiteral("In Data Line 3 Search Options"));
     }
 
     void sqlLinesCannotChangeData_data()

@@ -11,7 +11,10 @@
 #include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -57,7 +60,7 @@ struct WindowFixture {
     QStringList visibleTools() const
     {
         QStringList out;
-        const QList<QAction *> tools = window->toolBar()->actions();
+        const QList<QAction *> tools = window->toolBar()->actions() + window->graphToolBar()->actions();
         for (QAction *a : tools) {
             if (!a->isSeparator() && a->isVisible())
                 out << a->text();
@@ -208,7 +211,10 @@ private slots:
         const qint64 before = f.data.count(DbFile::Event, QStringLiteral("Injured"));
         QVERIFY(f.open(QStringLiteral("g.AGF")));
         QVERIFY(!f.window->showGraph());
-        QCOMPARE(f.messages.lastText(), QStringLiteral("Error In Data Line 3 Search Options"));
+        // The reason stands under the stage.
+        QVERIFY2(f.messages.lastText().startsWith(QStringLiteral("Error In Data Line 3 Search Options\nYou may not "
+                                                                 "write to the file ")),
+                 qPrintable(f.messages.lastText()));
         QCOMPARE(f.window->mode(), GraphWindow::Mode::Data);
         QCOMPARE(f.window->definition(), d);
         QCOMPARE(f.data.count(DbFile::Event, QStringLiteral("Injured")), before);
@@ -341,26 +347,187 @@ private slots:
         QVERIFY(!f.window->isChanged());
     }
 
-    void refusesProgramFileNames_data()
+    // Only an extension of the program's own files is refused; any name
+    // whose extension is not .AGF gets it, so that Open offers the file.
+    void saveAsNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("mdb") << "Human.mdb" << false;
-        QTest::newRow("MDB") << "graph.MDB" << true;
-        QTest::newRow("ini") << "x.ini" << false;
-        QTest::newRow("AGF") << "g.AGF" << true;
+        QTest::addColumn<QString>("saved"); // empty: refused
+        QTest::newRow("mdb") << "graph.mdb" << "";
+        QTest::newRow("ini") << "x.ini" << "";
+        QTest::newRow("bat") << "run.bat" << "";
+        QTest::newRow("ends in bat") << "wombat" << "wombat.AGF";
+        QTest::newRow("ends in ini") << "Bikini" << "Bikini.AGF";
+        QTest::newRow("MDB upper case") << "graph.MDB" << "graph.MDB.AGF";
+        QTest::newRow("dot in the name") << "Falls v1.2" << "Falls v1.2.AGF";
+        QTest::newRow("AGF") << "g.AGF" << "g.AGF";
+        QTest::newRow("agf") << "g.agf" << "g.agf";
     }
-    void refusesProgramFileNames()
+    void saveAsNames()
     {
         QFETCH(QString, name);
-        QFETCH(bool, saved);
+        QFETCH(QString, saved);
         WindowFixture f;
         f.window->newGraph();
         f.chosen << f.file(name);
-        QCOMPARE(f.window->saveAs(), saved);
-        QCOMPARE(QFile::exists(f.file(name)), saved);
-        if (!saved)
+        QCOMPARE(f.window->saveAs(), !saved.isEmpty());
+        if (saved.isEmpty()) {
             QCOMPARE(f.messages.lastText(), QStringLiteral("Please enter a valid file name"));
+            QCOMPARE(QDir(f.data.path()).entryList({QStringLiteral("*.AGF"), name}, QDir::Files), QStringList());
+            return;
+        }
+        QVERIFY(QFile::exists(f.file(saved)));
+        QCOMPARE(f.window->filePath(), f.file(saved));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Aldmere Graph ") + saved);
+    }
+
+    // The title names the open file; Save leaves nothing to discard.
+    void titleNamesTheFileAndSaveClearsTheMark()
+    {
+        WindowFixture f;
+        f.writeGraph(QStringLiteral("Falls.AGF"), fallsAndTrips());
+        QVERIFY(f.open(QStringLiteral("Falls.AGF")));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Aldmere Graph Falls.AGF"));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.window->panel()->titleBox()->setFocus();
+        QTest::keyClicks(f.window->panel()->titleBox(), QStringLiteral(" too"));
+        QVERIFY(f.window->isChanged());
+        QTest::keyClick(f.window->panel()->titleBox(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!f.window->isChanged());
+        QVERIFY(f.window->showGraph());
+        f.window->action(QStringLiteral("tool:Line Graph"))->trigger();
+        QVERIFY(f.window->isChanged());
+        f.window->action(QStringLiteral("tool:Save"))->trigger();
+        QVERIFY(!f.window->isChanged());
+        const size_t shown = f.messages.shown().size();
+        QVERIFY(f.window->close());
+        QCOMPARE(f.messages.shown().size(), shown);
+        const auto read = GraphFile::parse(test::readFileBytes(f.file(QStringLiteral("Falls.AGF"))));
+        QVERIFY(read.definition);
+        QCOMPARE(read.definition->title, QStringLiteral("Accidents by type too"));
+        QVERIFY(read.definition->settingsCode.startsWith(QLatin1Char('E')));
+        f.window->newGraph();
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Aldmere Graph "));
+    }
+
+    void aboutIsTitledAbout()
+    {
+        WindowFixture f;
+        QString title;
+        f.dialogs.then([&](QDialog &d) {
+            title = d.windowTitle();
+            return 0;
+        });
+        f.window->action(QStringLiteral("About"))->trigger();
+        QCOMPARE(title, QStringLiteral("About"));
+    }
+
+    // A value longer than its box is never cut on the way in: the file is refused, naming the line.
+    void refusesFilesWithValuesLongerThanTheBoxes()
+    {
+        WindowFixture f;
+        GraphDefinition d = fallsAndTrips();
+        d.title = QString(300, QLatin1Char('T'));
+        f.writeGraph(QStringLiteral("long.AGF"), d);
+        QVERIFY(!f.open(QStringLiteral("long.AGF")));
+        QVERIFY2(f.messages.lastText().contains(QStringLiteral("line 1 the title has 300 characters")),
+                 qPrintable(f.messages.lastText()));
+        QCOMPARE(f.window->mode(), GraphWindow::Mode::Start);
+    }
+
+    // A count that runs on shows its progress after a second; Escape cancels it.
+    void aRunawayCountCanBeCancelled()
+    {
+        WindowFixture f;
+        {
+            auto db = f.data.open(DbFile::Event);
+            QVERIFY(db->exec(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                               "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
+        }
+        GraphDefinition d = fallsAndTrips();
+        d.lines[2].field = DataLine::sqlStatementField();
+        d.lines[2].sql = QStringLiteral("SELECT count(*) FROM Injured a, Injured b, Injured c, Injured d");
+        f.writeGraph(QStringLiteral("g.AGF"), d);
+        QVERIFY(f.open(QStringLiteral("g.AGF")));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QString label;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!progress || !progress->isVisible() || progress->wasCanceled())
+                return;
+            label = progress->labelText();
+            QTest::keyClick(progress, Qt::Key_Escape);
+        });
+        poll.start(100);
+        QVERIFY(!f.window->showGraph());
+        QCOMPARE(label, QStringLiteral("In Data Line 3 Search Options"));
+        QCOMPARE(f.window->mode(), GraphWindow::Mode::Data);
+        QVERIFY(f.messages.shown().empty());
+        QCOMPARE(f.window->progressText(), QStringLiteral("Undefined Contact Software Support"));
+    }
+
+    // Entries added meanwhile are counted when the user comes back to the graph.
+    void countsAfreshWhenComingBack()
+    {
+        WindowFixture f;
+        f.data.addInjured({QStringLiteral("fall")});
+        f.writeGraph(QStringLiteral("g.AGF"), fallsAndTrips());
+        QVERIFY(f.open(QStringLiteral("g.AGF")));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.window->showGraph());
+        QCOMPARE(f.control->points.at(0).value, 1);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QTest::qWait(20);
+        f.data.addInjured({QStringLiteral("fall"), QStringLiteral("trip")});
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTRY_COMPARE(f.control->points.at(0).value, 2);
+        QCOMPARE(f.control->points.at(1).value, 1);
+        QCOMPARE(f.window->mode(), GraphWindow::Mode::Graph);
+    }
+
+    // The window opens on the screen, and with the graph on show at 1000
+    // pixels wide every tool is in reach (none behind an overflow arrow).
+    void onScreenWithEveryToolInReach()
+    {
+        WindowFixture f;
+        f.writeGraph(QStringLiteral("g.AGF"), fallsAndTrips());
+        QVERIFY(f.open(QStringLiteral("g.AGF")));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QRect screen = f.window->screen()->availableGeometry();
+        QVERIFY2(screen.contains(f.window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4 not within %5x%6")
+                                .arg(f.window->frameGeometry().width())
+                                .arg(f.window->frameGeometry().height())
+                                .arg(f.window->frameGeometry().x())
+                                .arg(f.window->frameGeometry().y())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        QVERIFY(f.window->showGraph());
+        f.window->resize(1000, 700);
+        QTRY_COMPARE(f.window->width(), 1000);
+        QStringList outOfReach;
+        for (QToolBar *bar : {f.window->toolBar(), f.window->graphToolBar()}) {
+            const QList<QAction *> tools = bar->actions();
+            for (QAction *a : tools) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                QWidget *button = bar->widgetForAction(a);
+                if (!button || !button->isVisible()
+                    || !f.window->rect().contains(QRect(button->mapTo(f.window.get(), QPoint(0, 0)), button->size())))
+                    outOfReach << a->text();
+            }
+        }
+        QCOMPARE(outOfReach, QStringList());
     }
 
     void unreadableFilesLeaveTheGraphAlone()

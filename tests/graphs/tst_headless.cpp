@@ -72,6 +72,74 @@ private slots:
         QCOMPARE(QDir(program.filePath("data")).entryList(QDir::Files), QStringList());
     }
 
+    // The graphs program writes nothing into the data directory at start,
+    // not even the report layouts the main program adds.
+    void startsWithoutWritingIntoTheData()
+    {
+        test::GraphData data;
+        QDir dir(data.path());
+        const QStringList all = dir.entryList(QDir::Files);
+        for (const QString &name : all) {
+            if (!name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+                QVERIFY(dir.remove(name));
+        }
+        QTemporaryDir program;
+        RecordingMessenger messages;
+        ScriptedDialogHost dialogs;
+        Session session(messages, dialogs);
+        session.programDirectory = program.path();
+        writeBytes(QDir(program.path()).filePath("aldmere.dat"), "\"" + data.path().toUtf8() + "\",\"No\"\r\n");
+        writeBytes(QDir(program.path()).filePath("Version.dat"), "\"No\"\r\n");
+        const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        dialogs.then([](QDialog &splash) { return static_cast<SplashView &>(splash).finish(); });
+        QCOMPARE(startCorvane(session, 0), StartupSequence::Outcome::Ready);
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // A runaway count ends at the time limit, with the reason and a failing exit code.
+    void aTimeLimitEndsARunawayCount()
+    {
+        test::GraphData data;
+        {
+            auto db = data.open(DbFile::Event);
+            QVERIFY(db->exec(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                               "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
+        }
+        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
+        d.lines[2].field = DataLine::sqlStatementField();
+        d.lines[2].sql = QStringLiteral("SELECT count(*) FROM Injured a, Injured b, Injured c, Injured d");
+        const QString file = QDir(data.path()).filePath("g.AGF");
+        writeBytes(file, GraphFile::write(d));
+        HeadlessGraph graph(data.path());
+        graph.setTimeout(1);
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        QCOMPARE(graph.counts(file, outStream, errStream), 1);
+        QCOMPARE(out, QString());
+        QVERIFY2(err.contains(QStringLiteral("In Data Line 3 Search Options")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("longer than 1 seconds")), qPrintable(err));
+        err.clear();
+        QCOMPARE(graph.render(file, QDir(data.path()).filePath("g.png"), errStream), 1);
+        QVERIFY2(err.contains(QStringLiteral("longer than 1 seconds")), qPrintable(err));
+        QVERIFY(!QFile::exists(QDir(data.path()).filePath("g.png")));
+    }
+
+    // A file with a title far longer than its box is refused, naming the line,
+    // rather than laid out at any length.
+    void refusesOverLongTexts()
+    {
+        test::GraphData data;
+        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip")});
+        d.title = QString(30000, QLatin1Char('W'));
+        const QString file = QDir(data.path()).filePath("g.AGF");
+        writeBytes(file, GraphFile::write(d));
+        QString err;
+        QTextStream errStream(&err);
+        QCOMPARE(HeadlessGraph(data.path()).render(file, QDir(data.path()).filePath("g.svg"), errStream), 1);
+        QVERIFY2(err.contains(QStringLiteral("line 1 the title has 30000 characters")), qPrintable(err));
+    }
+
     void printsTheCounts()
     {
         test::GraphData data;
