@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "mainwindow.h"
 #include "menushortcuts.h"
 #include "messenger.h"
@@ -8,7 +9,6 @@
 #include "startupsequence.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
@@ -16,63 +16,9 @@
 
 namespace {
 
-QCommandLineOption createOption()
+aldmere::ProgramFolders programFolders(const aldmere::CommandLine &line)
 {
-    return {QStringLiteral("create-data-dir"), QStringLiteral("Create the starter data set in <dir> and exit."),
-            QStringLiteral("dir")};
-}
-
-QCommandLineOption programDirOption()
-{
-    return {QStringLiteral("program-dir"),
-            QStringLiteral("Read the configuration files and pictures from <dir> instead of the program's folder."),
-            QStringLiteral("dir")};
-}
-
-QCommandLineOption reportOption()
-{
-    return {QStringLiteral("report"),
-            QStringLiteral("Run a saved selection of <section> (Human, Risk, COSHH or Event) without a window."),
-            QStringLiteral("section")};
-}
-QCommandLineOption selectionOption()
-{
-    return {QStringLiteral("selection"), QStringLiteral("The number of the saved selection to run with --report."),
-            QStringLiteral("id")};
-}
-QCommandLineOption pdfOption()
-{
-    return {QStringLiteral("pdf"), QStringLiteral("Write the report of --report to <file> as PDF."),
-            QStringLiteral("file")};
-}
-QCommandLineOption csvOption()
-{
-    return {QStringLiteral("csv"), QStringLiteral("Write the records of --report to <file> as CSV."),
-            QStringLiteral("file")};
-}
-QCommandLineOption dataDirOption()
-{
-    return {QStringLiteral("data-dir"),
-            QStringLiteral("With --report: read the data directory <dir> instead of the one aldmere.dat names."),
-            QStringLiteral("dir")};
-}
-
-void describe(QCommandLineParser &parser)
-{
-    parser.setApplicationDescription(QStringLiteral("Aldmere - health and safety management database"));
-    parser.addHelpOption();
-    parser.addOption(createOption());
-    parser.addOption(programDirOption());
-    parser.addOption(reportOption());
-    parser.addOption(selectionOption());
-    parser.addOption(pdfOption());
-    parser.addOption(csvOption());
-    parser.addOption(dataDirOption());
-}
-
-aldmere::ProgramFolders programFolders(const QCommandLineParser &parser)
-{
-    return aldmere::ProgramFolders::forThisProgram(parser.value(programDirOption()));
+    return aldmere::ProgramFolders::forThisProgram(line.programDirectory);
 }
 
 // Only the error of the run reaches a cron job's mail, not Qt's notes on the platform.
@@ -83,23 +29,21 @@ void errorsOnly(QtMsgType type, const QMessageLogContext &, const QString &messa
 }
 
 // A report into a file needs no display: it runs from a cron job as well.
-int runReport(int argc, char *argv[])
+int runReport(int argc, char *argv[], const aldmere::CommandLine &line)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(errorsOnly);
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    describe(parser);
-    parser.process(app);
     aldmere::ReportCommand::Options options;
-    options.section = parser.value(reportOption());
-    options.selection = parser.value(selectionOption());
-    options.pdfFile = parser.value(pdfOption());
-    options.csvFile = parser.value(csvOption());
-    options.dataDirectory = parser.value(dataDirOption());
-    const aldmere::ProgramFolders folders = programFolders(parser);
+    options.section = line.section;
+    options.selection = line.selection;
+    options.pdfFile = line.pdfFile;
+    options.csvFile = line.csvFile;
+    options.dataDirectory = line.dataDirectory;
+    const aldmere::ProgramFolders folders = programFolders(line);
     options.configDirectory = folders.configDirectory;
     options.siteConfigDirectory = folders.siteDirectory;
+    options.progress = line.progress;
     QString error;
     const int status = aldmere::ReportCommand::run(options, &error);
     if (status != 0)
@@ -108,18 +52,15 @@ int runReport(int argc, char *argv[])
 }
 
 // Making a data set needs no display.
-int createDataDirectory(int argc, char *argv[])
+int createDataDirectory(int argc, char *argv[], const aldmere::CommandLine &line)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    describe(parser);
-    parser.process(app);
     // An empty name would fill the current directory.
-    if (parser.value(createOption()).trimmed().isEmpty()) {
+    if (line.createDirectory.trimmed().isEmpty()) {
         QTextStream(stderr) << "aldmere: --create-data-dir needs the name of a directory" << Qt::endl;
         return 2;
     }
-    const QString dir = QDir(parser.value(createOption())).absolutePath();
+    const QString dir = QDir(line.createDirectory).absolutePath();
     QString error;
     if (!aldmere::StarterData::create(dir, &error)) {
         QTextStream(stderr) << "aldmere: " << error << Qt::endl;
@@ -133,25 +74,34 @@ int createDataDirectory(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(QLatin1String("--create-data-dir")))
-            return createDataDirectory(argc, argv);
-        if (arg == QLatin1String("--report") || arg.startsWith(QLatin1String("--report=")))
-            return runReport(argc, argv);
+    // Checked before anything needs a display, so that a mistake gets the usage lines.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const aldmere::CommandLine line = aldmere::CommandLine::parse(arguments);
+    switch (line.mode) {
+    case aldmere::CommandLine::Mode::Refused:
+        QTextStream(stderr) << "aldmere: " << line.error << Qt::endl << aldmere::CommandLine::usage();
+        return 2;
+    case aldmere::CommandLine::Mode::Help:
+        QTextStream(stdout) << aldmere::CommandLine::usage();
+        return 0;
+    case aldmere::CommandLine::Mode::CreateDataDirectory:
+        return createDataDirectory(argc, argv, line);
+    case aldmere::CommandLine::Mode::Report:
+        return runReport(argc, argv, line);
+    case aldmere::CommandLine::Mode::Window:
+        break;
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Aldmere"));
-    QCommandLineParser parser;
-    describe(parser);
-    parser.process(app);
     aldmere::MenuShortcuts::install();
 
     aldmere::DialogMessenger messenger;
     aldmere::ExecDialogHost dialogs;
     aldmere::Session session(messenger, dialogs);
-    const aldmere::ProgramFolders folders = programFolders(parser);
+    const aldmere::ProgramFolders folders = programFolders(line);
     QString error;
     if (!folders.prepare(&error)) {
         messenger.critical(error);
@@ -162,6 +112,8 @@ int main(int argc, char *argv[])
     aldmere::StartupSequence startup(session);
     if (folders.installed)
         startup.offerDataSet(folders.newDataSet);
+    if (!line.dataDirectory.isEmpty())
+        startup.setDataDirectory(QDir(line.dataDirectory).absolutePath());
     switch (startup.run()) {
     case aldmere::StartupSequence::Outcome::Ready: break;
     case aldmere::StartupSequence::Outcome::Exited: return 0;

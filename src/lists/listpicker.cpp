@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace aldmere {
@@ -69,11 +70,19 @@ void ListPicker::buildView()
     m_view = new ChoiceListView(headers, heading->text(), this);
     heading->setBuddy(m_view);
     if (m_call.isReference()) {
-        // The code is short, the description long.
-        const int unit = m_view->fontMetrics().averageCharWidth();
-        m_view->header()->setStretchLastSection(true);
-        m_view->header()->resizeSection(0, unit * 15);
-        m_view->setMinimumWidth(unit * (15 + 100) / 2);
+        // The code is short, the description long: the code column takes a
+        // whole reference (a letter and twelve digits at most) and its
+        // heading, the description the rest, at least a readable part.
+        QHeaderView *header = m_view->header();
+        const QFontMetrics rows = m_view->fontMetrics();
+        const int padding = 3 * m_view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_view) + 8;
+        const int code = std::max(rows.horizontalAdvance(QStringLiteral("W000000000000")),
+                                  header->fontMetrics().horizontalAdvance(headers.front()) +
+                                      m_view->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_view)) +
+                         padding;
+        header->setStretchLastSection(true);
+        header->resizeSection(0, code);
+        m_view->setMinimumWidth(code + rows.averageCharWidth() * 50);
     }
     connect(m_view, &ChoiceListView::rowChosen, this, &ListPicker::chooseRow);
 

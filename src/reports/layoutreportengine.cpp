@@ -3,21 +3,29 @@
 #include "datadirectory.h"
 #include "dialoghost.h"
 #include "reportcsv.h"
-#include "reportdocument.h"
 #include "reportoutput.h"
+#include "reportpages.h"
+#include "reportpreview.h"
+#include "reportprogress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QToolBar>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace aldmere {
 
@@ -39,16 +47,39 @@ QString findFile(const QString &path)
     return {};
 }
 
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+constexpr int csvProgressEvery = 1024;
+
 } // namespace
 
+// A request made ready: its layout, captions and print header, and its
+// records waiting to be read.
+struct LayoutReportEngine::Prepared {
+    ReportLayout layout;
+    ReportData data;
+    std::unique_ptr<Database> db;
+    ReportRecords records; // declared after db: closed before it
+};
+
 LayoutReportEngine::LayoutReportEngine(DialogHost &dialogs, PrinterSource printers)
-    : m_dialogs(dialogs), m_printers(std::move(printers))
+    : m_dialogs(dialogs), m_printers(std::move(printers)), m_progress(windowProgress())
 {
 }
 
 LayoutReportEngine::~LayoutReportEngine() = default;
 
-bool LayoutReportEngine::prepare(const ReportRequest &request, ReportLayout *layout, ReportData *data, QString *error)
+LayoutReportEngine::ProgressSource LayoutReportEngine::windowProgress(int delayMs)
+{
+    return [delayMs](const QString &title) -> std::unique_ptr<ReportProgress> {
+        return std::make_unique<WindowProgress>(QApplication::activeWindow(), title, delayMs);
+    };
+}
+
+bool LayoutReportEngine::prepare(const ReportRequest &request, Prepared *report, QString *error)
 {
     const QString shown = QDir::toNativeSeparators(request.reportFile);
     auto failed = [&](const QString &why) {
@@ -66,36 +97,44 @@ bool LayoutReportEngine::prepare(const ReportRequest &request, ReportLayout *lay
         return failed(QStringLiteral("the file is too large for a report layout"));
     QString why;
     const DatabaseDef *definition = nullptr;
-    if (!parseLayout(file.readAll(), layout, &why) || !resolveLayout(layout, &definition, &why))
+    if (!parseLayout(file.readAll(), &report->layout, &why) || !resolveLayout(&report->layout, &definition, &why))
         return failed(why);
 
     const DataDirectory dir(QFileInfo(path).absolutePath());
-    const auto db = dir.open(definition->file, Database::Mode::ReadOnly, &why);
-    if (!db)
+    report->db = dir.open(definition->file, Database::Mode::ReadOnly, &why);
+    if (!report->db)
         return failed(why);
-    if (!fetchReportData(*layout, *db, request.selectionFormula, request.sortEntry, data, &why))
+    if (!report->records.open(report->layout, *report->db, request.selectionFormula, request.sortEntry, &why))
         return failed(why);
+    setReportCaptions(report->layout, &report->data);
     const auto prtHead = dir.open(DbFile::PrtHead, Database::Mode::ReadOnly, &why);
-    if (!prtHead || !fetchPrintHeader(*prtHead, data, &why))
+    if (!prtHead || !fetchPrintHeader(*prtHead, &report->data, &why))
         return failed(why);
     return true;
 }
 
-bool LayoutReportEngine::writePdf(const ReportLayout &layout, const ReportData &data, const QString &title,
-                                  const QString &path, QString *error, int *pages)
+bool LayoutReportEngine::writePdf(ReportPages &pages, const QString &title, const QString &path,
+                                  ReportProgress *progress, QString *error)
 {
+    // Written beside the target and put in its place only when whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = cannotWrite(path, file.errorString());
+        return false;
+    }
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Aldmere"));
-        ReportDocument document(layout, data, title);
-        if (!document.paint(writer, error))
+        writer.setResolution(int(ReportPages::unitsPerInch));
+        if (!pages.paint(writer, progress, error)) {
+            m_cancelled = pages.cancelled();
+            file.cancelWriting();
             return false;
-        if (pages)
-            *pages = document.pageCount();
+        }
     }
-    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
-        *error = QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(path));
+    if (!file.commit()) {
+        *error = cannotWrite(path, file.errorString());
         return false;
     }
     return true;
@@ -117,19 +156,70 @@ std::unique_ptr<QPrinter> LayoutReportEngine::defaultPrinter(QString *error)
     return printer;
 }
 
-bool LayoutReportEngine::print(QPrinter &printer, const ReportLayout &layout, const ReportData &data,
-                               const QString &title, QString *error)
+bool LayoutReportEngine::print(QPrinter &printer, ReportPages &pages, const QString &title, ReportProgress *progress,
+                               QString *error)
 {
     printer.setDocName(title);
-    ReportDocument document(layout, data, title);
-    if (!document.paint(printer, error))
-        return false;
+    const QString target = printer.outputFileName();
+    // A printer printing into a PDF file writes it as any PDF is written.
+    if (!target.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat)
+        return writePdf(pages, title, target, progress, error);
+    // Into a file in the printer's own format: a temporary file beside it,
+    // renamed over it when whole.
+    QString temporary;
+    if (!target.isEmpty()) {
+        const QFileInfo info(target);
+        QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            *error = cannotWrite(target, file.errorString());
+            return false;
+        }
+        temporary = file.fileName();
+        printer.setOutputFileName(temporary);
+    }
+    bool ok = pages.paint(printer, progress, error);
+    m_cancelled = pages.cancelled();
     // A spooler that refused the job says so only now.
-    if (printer.printerState() == QPrinter::Error) {
+    if (ok && printer.printerState() == QPrinter::Error) {
         *error = QStringLiteral("The printer %1 did not take the report").arg(printer.printerName());
+        ok = false;
+    }
+    if (!temporary.isEmpty()) {
+        printer.setOutputFileName(target);
+        if (ok && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+            *error = cannotWrite(target, QString::fromLocal8Bit(std::strerror(errno)));
+            ok = false;
+        }
+        if (!ok)
+            QFile::remove(temporary);
+    }
+    return ok;
+}
+
+bool LayoutReportEngine::writeCsv(ReportRecords &records, const ReportData &data, const QString &path,
+                                  ReportProgress *progress, QString *error)
+{
+    ReportCsvWriter csv(path);
+    if (!csv.open(data, error))
+        return false;
+    ReportData::Row row;
+    int count = 0;
+    while (records.next(&row)) {
+        csv.write(row);
+        if (++count % csvProgressEvery == 0 && progress && !progress->written(count)) {
+            m_cancelled = true;
+            *error = ReportProgress::cancelledText();
+            return false;
+        }
+    }
+    if (!records.error().isEmpty()) {
+        *error = records.error();
         return false;
     }
-    return true;
+    if (progress)
+        progress->written(count);
+    return csv.commit(error);
 }
 
 QString LayoutReportEngine::askSavePath(QWidget *parent, const QString &caption, const QString &filter,
@@ -155,68 +245,106 @@ void LayoutReportEngine::tell(QWidget *parent, const QString &title, const QStri
     m_dialogs.exec(box);
 }
 
-bool LayoutReportEngine::preview(const ReportRequest &request, const ReportLayout &layout, const ReportData &data,
-                                 QString *error)
+bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &pages, const ReportData &data)
 {
     const QString &title = request.titleText;
     // The layout lies in the data directory, whose files a save never replaces.
     const QString dataDirectory = QFileInfo(request.reportFile).absolutePath();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(title);
-    ReportDocument document(layout, data, title);
-    QString paintError;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *target) { document.paint(*target, &paintError); });
-
+    ReportPreview dialog(pages, title);
     auto saveAs = [&](const QString &caption, const QString &filter, const QString &suffix, auto write) {
-        const QString path = askSavePath(&dialog, caption, filter,
-                                         suggestedReportFileName(title, QDate::currentDate(), suffix));
+        const QString path =
+            askSavePath(&dialog, caption, filter, suggestedReportFileName(title, QDate::currentDate(), suffix));
         if (path.isEmpty())
             return;
         QString why;
-        if (!checkReportOutput(path, dataDirectory, m_configDirectory, &why) || !write(path, &why))
+        if (!checkReportOutput(path, dataDirectory, m_configDirectory, &why)) {
             tell(&dialog, title, why, true);
-        else
+            return;
+        }
+        std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(title) : nullptr;
+        m_cancelled = false;
+        const bool written = write(path, progress.get(), &why);
+        progress.reset();
+        if (written)
             tell(&dialog, title, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)),
                  false);
+        else if (!m_cancelled)
+            tell(&dialog, title, why, true);
+        m_cancelled = false;
     };
-    if (auto *bar = dialog.findChild<QToolBar *>()) {
-        bar->addSeparator();
-        QAction *pdf = bar->addAction(savePdfCaption());
-        QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
-            saveAs(savePdfCaption(), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"),
-                   [&](const QString &path, QString *why) { return writePdf(layout, data, title, path, why); });
-        });
-        QAction *csv = bar->addAction(saveCsvCaption());
-        QObject::connect(csv, &QAction::triggered, &dialog, [&] {
-            saveAs(saveCsvCaption(), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"),
-                   [&](const QString &path, QString *why) { return writeReportCsv(data, path, why); });
-        });
-    }
+    QObject::connect(dialog.printAction(), &QAction::triggered, &dialog, [&] {
+        QString why;
+        std::unique_ptr<QPrinter> printer = m_printers(&why);
+        std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(title) : nullptr;
+        m_cancelled = false;
+        if ((!printer || !print(*printer, pages, title, progress.get(), &why)) && !m_cancelled)
+            tell(&dialog, title, why, true);
+        m_cancelled = false;
+    });
+    QToolBar *bar = dialog.toolBar();
+    bar->addSeparator();
+    QAction *pdf = bar->addAction(savePdfCaption());
+    QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
+        saveAs(savePdfCaption(), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"),
+               [&](const QString &path, ReportProgress *progress, QString *why) {
+                   return writePdf(pages, title, path, progress, why);
+               });
+    });
+    QAction *csv = bar->addAction(saveCsvCaption());
+    QObject::connect(csv, &QAction::triggered, &dialog, [&] {
+        saveAs(saveCsvCaption(), QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"),
+               [&](const QString &path, ReportProgress *progress, QString *why) {
+                   ReportCsvWriter writer(path);
+                   if (!writer.open(data, why))
+                       return false;
+                   int count = 0;
+                   const bool read = pages.forEachRecord(
+                       [&](const ReportData::Row &row) {
+                           writer.write(row);
+                           if (++count % csvProgressEvery == 0 && progress && !progress->written(count)) {
+                               m_cancelled = true;
+                               return false;
+                           }
+                           return true;
+                       },
+                       why);
+                   return read && writer.commit(why);
+               });
+    });
     m_dialogs.exec(dialog);
-    if (!paintError.isEmpty()) {
-        *error = paintError;
-        return false;
-    }
     return true;
 }
 
 bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
 {
-    ReportLayout layout;
-    ReportData data;
-    if (!prepare(request, &layout, &data, error))
+    m_cancelled = false;
+    Prepared report;
+    if (!prepare(request, &report, error))
         return false;
-    switch (request.destination) {
-    case ReportDestination::Window: return preview(request, layout, data, error);
-    case ReportDestination::Printer: {
-        const std::unique_ptr<QPrinter> printer = m_printers(error);
-        return printer && print(*printer, layout, data, request.titleText, error);
+    std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(request.titleText) : nullptr;
+    if (request.destination == ReportDestination::CsvFile)
+        return writeCsv(report.records, report.data, request.outputFile, progress.get(), error);
+    std::unique_ptr<QPrinter> printer;
+    if (request.destination == ReportDestination::Printer) {
+        printer = m_printers(error);
+        if (!printer)
+            return false;
     }
-    case ReportDestination::PdfFile: return writePdf(layout, data, request.titleText, request.outputFile, error);
-    case ReportDestination::CsvFile: return writeReportCsv(data, request.outputFile, error);
+    ReportPages pages(report.layout, report.data, request.titleText);
+    if (!pages.layOut(report.records, progress.get(), error)) {
+        m_cancelled = pages.cancelled();
+        return false;
+    }
+    switch (request.destination) {
+    case ReportDestination::Window:
+        progress.reset(); // its window closes before the preview opens
+        return preview(request, pages, report.data);
+    case ReportDestination::Printer:
+        return print(*printer, pages, request.titleText, progress.get(), error);
+    case ReportDestination::PdfFile:
+        return writePdf(pages, request.titleText, request.outputFile, progress.get(), error);
+    case ReportDestination::CsvFile:
+        break;
     }
     return false;
 }

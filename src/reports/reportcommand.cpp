@@ -7,6 +7,7 @@
 #include "recordset.h"
 #include "reportcatalogue.h"
 #include "reportoutput.h"
+#include "reportprogress.h"
 #include "reportrun.h"
 #include "selectionrow.h"
 
@@ -74,6 +75,11 @@ int ReportCommand::run(const Options &options, QString *error)
     request.outputFile = output;
     ExecDialogHost noDialogs; // file outputs open no window
     LayoutReportEngine engine(noDialogs);
+    engine.setProgress([&options](const QString &) -> std::unique_ptr<ReportProgress> {
+        if (!options.progress)
+            return nullptr;
+        return std::make_unique<StreamProgress>(stderr);
+    });
     return engine.run(request, error) ? 0 : failed;
 }
 

@@ -17,6 +17,7 @@ public:
         QString dataDirectory;       // when empty, the one aldmere.dat names
         QString configDirectory;     // where aldmere.dat is read
         QString siteConfigDirectory; // read when configDirectory has no aldmere.dat
+        bool progress = false;       // the pages done, on standard error
     };
 
     // 0 when the file was written; otherwise non-zero and *error says why.

@@ -1,54 +1,96 @@
 #include "reportcsv.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QRegularExpression>
 
 namespace aldmere {
 
 namespace {
 
-QByteArray csvValue(const QString &value)
+constexpr qsizetype bufferBytes = 64 * 1024;
+
+bool formulaLike(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    const QChar first = value.front();
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') &&
+        first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
+        return false;
+    // A signed number is read as a number, not run.
+    static const QRegularExpression number(QStringLiteral("^[+-](\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return !number.match(value).hasMatch();
+}
+
+} // namespace
+
+QByteArray reportCsvValue(const QString &value)
 {
     QByteArray utf8 = value.toUtf8();
-    if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') || utf8.contains('\r')) {
-        utf8.replace("\"", "\"\"");
-        return '"' + utf8 + '"';
+    if (formulaLike(value))
+        utf8.prepend('\'');
+    for (const char c : std::as_const(utf8)) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+            utf8.replace("\"", "\"\"");
+            return '"' + utf8 + '"';
+        }
     }
     return utf8;
 }
 
-void appendLine(QByteArray &out, const QStringList &first, const QStringList &rest)
+ReportCsvWriter::ReportCsvWriter(const QString &path) : m_file(path) {}
+
+bool ReportCsvWriter::open(const ReportData &captions, QString *error)
+{
+    if (!m_file.open(QIODevice::WriteOnly))
+        return failed(error);
+    m_buffer.reserve(bufferBytes + 4096);
+    line(captions.groupCaptions, captions.captions);
+    return true;
+}
+
+void ReportCsvWriter::write(const ReportData::Row &row)
+{
+    line(row.group, row.cells);
+}
+
+void ReportCsvWriter::line(const QStringList &first, const QStringList &rest)
 {
     bool start = true;
     for (const QStringList *list : {&first, &rest}) {
         for (const QString &v : *list) {
             if (!start)
-                out += ',';
-            out += csvValue(v);
+                m_buffer += ',';
+            m_buffer += reportCsvValue(v);
             start = false;
         }
     }
-    out += "\r\n";
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= bufferBytes)
+        flush();
 }
 
-} // namespace
-
-QByteArray reportCsv(const ReportData &data)
+bool ReportCsvWriter::flush()
 {
-    QByteArray out;
-    appendLine(out, data.groupCaptions, data.captions);
-    for (const ReportData::Row &r : data.rows)
-        appendLine(out, r.group, r.cells);
-    return out;
+    if (m_ok && !m_buffer.isEmpty())
+        m_ok = m_file.write(m_buffer) == m_buffer.size();
+    m_buffer.clear();
+    return m_ok;
 }
 
-bool writeReportCsv(const ReportData &data, const QString &path, QString *error)
+bool ReportCsvWriter::commit(QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reportCsv(data)) < 0 || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    if (!flush() || !m_file.commit())
+        return failed(error);
     return true;
+}
+
+bool ReportCsvWriter::failed(QString *error)
+{
+    *error =
+        QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+    m_file.cancelWriting();
+    return false;
 }
 
 } // namespace aldmere

@@ -23,8 +23,11 @@ QString cellText(const QVariant &v)
 
 } // namespace
 
-bool fetchReportData(const ReportLayout &layout, Database &db, const QString &formula, const QString &sortEntry,
-                     ReportData *data, QString *error)
+ReportRecords::ReportRecords() = default;
+ReportRecords::~ReportRecords() = default;
+
+bool ReportRecords::open(const ReportLayout &layout, Database &db, const QString &formula, const QString &sortEntry,
+                         QString *error)
 {
     const DatabaseDef &def = db.definition();
     const SqlDialect &dialect = db.dialect();
@@ -84,7 +87,8 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
     }
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    QSqlQuery query(db.connection());
+    m_query = std::make_unique<QSqlQuery>(db.connection());
+    QSqlQuery &query = *m_query;
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         *error = db.describe(query.lastError());
@@ -96,28 +100,53 @@ bool fetchReportData(const ReportLayout &layout, Database &db, const QString &fo
         *error = db.describe(query.lastError());
         return false;
     }
+    m_db = &db;
+    m_groups = int(layout.group.size());
+    m_cells = int(layout.columns.size());
+    m_error.clear();
+    return true;
+}
+
+bool ReportRecords::next(ReportData::Row *row)
+{
+    if (!m_query || !m_query->next()) {
+        if (m_query && m_query->lastError().isValid())
+            m_error = m_db->describe(m_query->lastError());
+        return false;
+    }
+    row->entryId = m_query->value(0).toLongLong();
+    row->group.resize(m_groups);
+    row->cells.resize(m_cells);
+    for (int i = 0; i < m_groups; ++i)
+        row->group[i] = cellText(m_query->value(1 + i));
+    for (int i = 0; i < m_cells; ++i)
+        row->cells[i] = cellText(m_query->value(1 + m_groups + i));
+    return true;
+}
+
+void setReportCaptions(const ReportLayout &layout, ReportData *data)
+{
     data->groupCaptions.clear();
     data->captions.clear();
-    data->rows.clear();
     for (const LayoutColumn &c : layout.group)
         data->groupCaptions << c.caption;
     for (const LayoutColumn &c : layout.columns)
         data->captions << c.caption;
-    const int groups = int(layout.group.size());
-    const int cells = int(layout.columns.size());
-    while (query.next()) {
-        ReportData::Row row;
-        row.entryId = query.value(0).toLongLong();
-        row.group.reserve(groups);
-        row.cells.reserve(cells);
-        for (int i = 0; i < groups; ++i)
-            row.group << cellText(query.value(1 + i));
-        for (int i = 0; i < cells; ++i)
-            row.cells << cellText(query.value(1 + groups + i));
+}
+
+bool fetchReportData(const ReportLayout &layout, Database &db, const QString &formula, const QString &sortEntry,
+                     ReportData *data, QString *error)
+{
+    ReportRecords records;
+    if (!records.open(layout, db, formula, sortEntry, error))
+        return false;
+    setReportCaptions(layout, data);
+    data->rows.clear();
+    ReportData::Row row;
+    while (records.next(&row))
         data->rows.append(row);
-    }
-    if (query.lastError().isValid()) {
-        *error = db.describe(query.lastError());
+    if (!records.error().isEmpty()) {
+        *error = records.error();
         return false;
     }
     return true;

@@ -205,13 +205,19 @@ bool resolveLayout(ReportLayout *layout, const DatabaseDef **definition, QString
         f->field = field->name;
         return true;
     };
+    // A date is kept twice: the display field and its sortable companion "name_".
+    auto isDate = [&](const LayoutField &f) {
+        return db->table(f.table)->hasField(f.field + QLatin1Char('_'));
+    };
     for (LayoutColumn &c : layout->group) {
         if (!storedField(&c.source))
             return false;
+        c.date = isDate(c.source);
     }
     for (LayoutColumn &c : layout->columns) {
         if (!storedField(&c.source))
             return false;
+        c.date = isDate(c.source);
     }
     for (LayoutField &f : layout->sort) {
         if (!storedField(&f))

@@ -20,6 +20,7 @@ struct LayoutColumn {
     QString caption;
     int width = 10; // relative share of the page width
     enum class Align { Left, Center, Right } align = Align::Left;
+    bool date = false; // a DD,Mon,YYYY display field (it has a sortable companion); set on resolving
 };
 
 // A report layout (.rpt): our own small JSON document, described in the README.

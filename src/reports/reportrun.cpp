@@ -196,8 +196,11 @@ ReportRun::Outcome ReportRun::print(Section section, const SelectionRow &shown, 
     ReportRequest request;
     if (!buildRequest(section, row, m_session.dataDirectory, &request, &error))
         return fail(error);
-    if (!m_engine.run(request, &error))
+    if (!m_engine.run(request, &error)) {
+        if (m_engine.cancelled())
+            return Outcome::Cancelled;
         return fail(error);
+    }
     return Outcome::Printed;
 }
 

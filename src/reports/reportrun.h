@@ -23,6 +23,7 @@ public:
         Printed,      // the engine produced the report
         NeedTopSearch, // a second search text without a first: nothing done
         Failed,       // the print error message was shown
+        Cancelled,    // the user stopped the report: nothing printed, no message
     };
 
     // prtHead: the open Prt_Head.mdb of the data directory.

@@ -2,6 +2,7 @@
 
 #include "busycursor.h"
 #include "formpage.h"
+#include "messenger.h"
 #include "recordset.h"
 #include "sectionviews.h"
 #include "session.h"
@@ -55,16 +56,56 @@ QTemporaryDir &openedCopies()
     return dir;
 }
 
-// A stored name is outside input: only its last part, and never a dot name,
-// becomes a file name.
-QString safeFileName(const QString &name)
+// Characters no file name may hold here or on the desktops the files go to.
+bool unsafeInName(QChar c)
 {
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u":*?\"<>|").contains(c);
+}
+
+} // namespace
+
+QString ObjectView::safeFileName(const QString &name)
+{
+    // A stored name is outside input: only its last part, and never a dot
+    // name, becomes a file name. A NUL would end the name early, so control
+    // characters become underscores like the characters file systems refuse.
     QString file = name;
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    file = file.section(QLatin1Char('/'), -1).trimmed();
+    file = file.section(QLatin1Char('/'), -1);
+    for (QChar &c : file) {
+        if (unsafeInName(c))
+            c = QLatin1Char('_');
+    }
+    file = file.trimmed();
     while (file.startsWith(QLatin1Char('.')))
         file.remove(0, 1);
-    return file.isEmpty() ? QStringLiteral("object") : file;
+    // A name holds at most 255 bytes; a long one is cut before its type.
+    constexpr int maxBytes = 200;
+    if (file.toUtf8().size() > maxBytes) {
+        const int dot = int(file.lastIndexOf(QLatin1Char('.')));
+        const QString type = dot > 0 && file.size() - dot <= 16 ? file.mid(dot) : QString();
+        QString stem = file.left(file.size() - type.size());
+        while (!stem.isEmpty() && (stem + type).toUtf8().size() > maxBytes) {
+            stem.chop(1);
+            if (!stem.isEmpty() && stem.back().isHighSurrogate())
+                stem.chop(1);
+        }
+        file = stem.trimmed() + type;
+    }
+    return file.isEmpty() || file == QLatin1String(".") ? QStringLiteral("object") : file;
+}
+
+namespace {
+
+// The name as a line of text: control characters shown as blanks.
+QString shownName(const QString &name)
+{
+    QString shown = name;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    }
+    return shown;
 }
 
 } // namespace
@@ -74,8 +115,9 @@ ObjectView::ObjectView(Session &session, Database &sectionDb, Section section, Q
       m_section(section)
 {
     setDatabase(&sectionDb);
-    addTable(tableFor(section), missingFor(section));
-    setAcceptDrops(true);
+    addTable(tableFor(section), missingFor(section), QStringLiteral("This entry's attached object"));
+    // Nothing can be attached to data that cannot be written.
+    setAcceptDrops(writable());
 
     FormPage *page = addPage(QStringLiteral("Object / Picture"));
     m_container = new QLabel;
@@ -91,6 +133,10 @@ ObjectView::ObjectView(Session &session, Database &sectionDb, Section section, Q
     m_name = new QLabel;
     m_name->setObjectName(QStringLiteral("objectName"));
     m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A stored name may be of any length: it is elided to the view's width, never widens it.
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->installEventFilter(this);
     page->addRow(QString(), m_name, true);
 
     auto addButtons = [this, page](const QList<QPair<QString, std::function<void()>>> &buttons) {
@@ -186,7 +232,9 @@ void ObjectView::display(std::optional<AttachedObject> object)
     m_object = std::move(object);
     m_picture = QPixmap();
     m_container->clear();
+    m_fullName.clear();
     m_name->clear();
+    m_name->setToolTip(QString());
     if (m_object) {
         const QImage image = QImage::fromData(m_object->data);
         if (!image.isNull()) {
@@ -197,8 +245,10 @@ void ObjectView::display(std::optional<AttachedObject> object)
                                                                                   style()->standardIcon(QStyle::SP_FileIcon)));
             m_container->setPixmap(icon.pixmap(64, 64));
         }
-        m_name->setText(m_object->name);
+        m_fullName = shownName(m_object->name);
+        m_name->setToolTip(Messenger::excerpt(m_fullName, 300));
     }
+    showName();
     fitPicture();
     for (const QString &caption : {QStringLiteral("&Open"), QStringLiteral("&Save Copy As...")})
         button(caption)->setEnabled(m_object.has_value());
@@ -216,15 +266,25 @@ void ObjectView::fitPicture()
         m_container->setPixmap(m_picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
+void ObjectView::showName()
+{
+    const int room = std::max(m_name->contentsRect().width(), 120);
+    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideMiddle, room));
+}
+
 bool ObjectView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_container && event->type() == QEvent::Resize)
         fitPicture();
+    if (watched == m_name && event->type() == QEvent::Resize)
+        showName();
     return DetailView::eventFilter(watched, event);
 }
 
 void ObjectView::addObject()
 {
+    if (!writable())
+        return;
     const QString path = m_chooseFile ? m_chooseFile() : QString();
     if (!path.isEmpty())
         attachFile(path);
@@ -232,6 +292,8 @@ void ObjectView::addObject()
 
 bool ObjectView::attachFile(const QString &path)
 {
+    if (!writable())
+        return false;
     const QFileInfo info(path);
     if (info.isFile() && info.size() > maxBytes) {
         session().inform(tooLarge());
@@ -265,6 +327,8 @@ bool ObjectView::attachFile(const QString &path)
 
 void ObjectView::removeObject()
 {
+    if (!writable())
+        return;
     display(std::nullopt);
     m_changed = true;
 }
@@ -284,8 +348,15 @@ bool ObjectView::openObject()
     }
     copy.close();
     // Read-only and never executable: it is a copy to look at.
-    copy.setPermissions(QFile::ReadOwner);
-    return m_opener && m_opener(QUrl::fromLocalFile(copy.fileName()));
+    if (!copy.setPermissions(QFile::ReadOwner)) {
+        session().inform(QStringLiteral(" - Could not make a copy to open: ") + copy.errorString());
+        return false;
+    }
+    if (!m_opener || !m_opener(QUrl::fromLocalFile(copy.fileName()))) {
+        session().inform(noProgram(m_fullName));
+        return false;
+    }
+    return true;
 }
 
 bool ObjectView::saveCopyAs()
@@ -305,6 +376,8 @@ bool ObjectView::saveCopyAs()
 
 void ObjectView::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (!writable())
+        return;
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile())
         event->acceptProposedAction();
@@ -313,7 +386,7 @@ void ObjectView::dragEnterEvent(QDragEnterEvent *event)
 void ObjectView::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
+    if (!writable() || urls.size() != 1 || !urls.front().isLocalFile())
         return;
     event->acceptProposedAction();
     attachFile(urls.front().toLocalFile());

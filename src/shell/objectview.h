@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detailview.h"
+#include "messenger.h"
 #include "objectformat.h"
 #include "sections.h"
 
@@ -37,6 +38,12 @@ public:
     static QString buttonFor(Section section);
     static QString titleFor(Section section, const EntryContext &entry);
     static QString notValid() { return QStringLiteral(" - OLE Object/File is not Valid"); }
+    static QString noProgram(const QString &name)
+    {
+        return QStringLiteral(" - No program is set to open %1 - use Save Copy As").arg(Messenger::excerpt(name));
+    }
+    // A file name made from a stored name of any content and length.
+    static QString safeFileName(const QString &name);
     static QString tooLarge() { return QStringLiteral(" - The file is larger than 100 MB, the most an attached object may hold in the shared database"); }
 
     // Chooses the file for Add Object (empty: cancelled).
@@ -70,10 +77,12 @@ protected:
 private:
     void display(std::optional<AttachedObject> object);
     void fitPicture();
+    void showName();
 
     Section m_section;
     std::optional<AttachedObject> m_object;
     QPixmap m_picture;
+    QString m_fullName; // the object's name as shown, before eliding
     bool m_changed = false;
     QLabel *m_container = nullptr;
     QLabel *m_name = nullptr;

@@ -76,8 +76,8 @@ UserInfoView::UserInfoView(Session &session, QWidget *parent)
     : DetailView(session, {QStringLiteral("USER"), QStringLiteral("User Information"), QStringLiteral("USER."), QString()},
                  parent)
 {
-    FieldBinder &user = addTable(userTable);
-    addTable(addressTable);
+    FieldBinder &user = addTable(userTable, {}, QStringLiteral("The organisation's set up"));
+    addTable(addressTable, {}, QStringLiteral("The organisation's safety and fire officers"));
     placeAll(addPage(QStringLiteral("Organisation"), 2), organisationTab);
     placeAll(addPage(QStringLiteral("Safety Officer"), 2), safetyTab);
     placeAll(addPage(QStringLiteral("Fire Officer"), 2), fireTab);

@@ -57,7 +57,7 @@ bool StartupSequence::readConfiguration()
         stop(flag.error);
         return false;
     }
-    m_session.dataDirectory = init.dataDirectory;
+    m_session.dataDirectory = m_dataDirectory.isEmpty() ? init.dataDirectory : m_dataDirectory;
     // Both flags are compared as exact text: "yes" is not "Yes".
     m_session.allowChangeRefs = init.allowChangeRefs == u"Yes";
     m_session.usePasswords = flag.usePasswords == u"Yes";
@@ -69,8 +69,10 @@ bool StartupSequence::prepareDataDirectory()
     const DataDirectory data(m_session.dataDirectory);
     // A path of any length may stand in the file; the message shows a readable part.
     const QString shown = Messenger::excerpt(QDir::toNativeSeparators(m_session.dataDirectory), 260);
-    const QString whereNamed =
+    const QString initFile =
         QDir::toNativeSeparators(ConfigFiles::of(m_session).filePath(ConfigFiles::initFileName()));
+    const bool given = !m_dataDirectory.isEmpty();
+    const QString whereNamed = given ? QStringLiteral("given with --data-dir") : QStringLiteral("named in ") + initFile;
     switch (data.state()) {
     case DataDirectory::State::AllFiles: {
         // Report layouts of a newer program join an older data set. A directory we
@@ -92,7 +94,7 @@ bool StartupSequence::prepareDataDirectory()
         return true;
     }
     case DataDirectory::State::NoDirectory:
-        stop(QStringLiteral("The data directory %1, named in %2, does not exist.").arg(shown, whereNamed));
+        stop(QStringLiteral("The data directory %1, %2, does not exist.").arg(shown, whereNamed));
         return false;
     case DataDirectory::State::SomeFiles: {
         QStringList missing;
@@ -100,13 +102,15 @@ bool StartupSequence::prepareDataDirectory()
         for (DbFile file : files)
             missing << DataDirectory::fileName(file);
         stop(QStringLiteral("The data directory %1 lacks these database files: %2.\n\nNothing has been changed. "
-                            "Restore the missing files, or name another data directory in %3.")
-                 .arg(shown, missing.join(QStringLiteral(", ")), whereNamed));
+                            "Restore the missing files, or %3.")
+                 .arg(shown, missing.join(QStringLiteral(", ")),
+                      given ? QStringLiteral("give another data directory with --data-dir")
+                            : QStringLiteral("name another data directory in ") + initFile));
         return false;
     }
     case DataDirectory::State::NoFiles:
         if (!m_makesStarterData) {
-            stop(QStringLiteral("The data directory %1, named in %2, holds no database files.").arg(shown, whereNamed));
+            stop(QStringLiteral("The data directory %1, %2, holds no database files.").arg(shown, whereNamed));
             return false;
         }
         break;

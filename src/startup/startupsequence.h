@@ -42,6 +42,9 @@ public:
     // make one in newDataSet or to use a folder the user picks (pickFolder;
     // a folder dialog unless given), instead of stopping.
     void offerDataSet(const QString &newDataSet, std::function<QString()> pickFolder = {});
+    // A data directory given on the command line, used instead of the one
+    // aldmere.dat names (empty: that one).
+    void setDataDirectory(const QString &directory) { m_dataDirectory = directory; }
 
     Outcome run();
 
@@ -70,6 +73,7 @@ private:
     bool m_makesStarterData = true;
     QString m_newDataSet;
     std::function<QString()> m_pickFolder;
+    QString m_dataDirectory;
 };
 
 } // namespace aldmere

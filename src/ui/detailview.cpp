@@ -85,11 +85,12 @@ void DetailView::step(const QString &caption, int value)
         m_progress(caption, value);
 }
 
-FieldBinder &DetailView::addTable(const QString &table, const QString &missingMessage)
+FieldBinder &DetailView::addTable(const QString &table, const QString &missingMessage, const QString &caption)
 {
     Table t;
     t.name = table;
     t.missing = missingMessage;
+    t.caption = caption;
     t.binder = new FieldBinder(m_session, m_frame.keyPrefix, this);
     if (!writable())
         t.binder->setReadOnly();
@@ -239,7 +240,21 @@ bool DetailView::load(QString *missingMessage)
 
 QString DetailView::rowName(const QString &table) const
 {
-    return QStringLiteral("The %1 details of this entry").arg(table);
+    for (const Table &t : m_tables) {
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0 && !t.caption.isEmpty())
+            return t.caption;
+    }
+    return QStringLiteral("What this view shows");
+}
+
+QString DetailView::deletedName(const QString &) const
+{
+    return QStringLiteral("This entry");
+}
+
+bool DetailView::addRowAsNew(const QString &, Recordset &row)
+{
+    return row.addAsNew();
 }
 
 bool DetailView::writeRow(const QString &table, Recordset &row)
@@ -272,6 +287,8 @@ bool DetailView::writeRows()
     for (Table &t : m_tables) {
         Recordset &rs = *t.row;
         SaveResolver resolver(m_session, rowName(t.name));
+        resolver.setDeletedName(deletedName(t.name));
+        resolver.setAddAsNew([this, &t] { return addRowAsNew(t.name, *t.row); });
         QHash<QString, QString> labels;
         for (const FieldSpec &spec : t.binder->specs())
             labels.insert(spec.field, spec.label);

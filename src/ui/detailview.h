@@ -88,8 +88,10 @@ public:
     QAction *closeAction() const { return m_close; }
 
 protected:
-    // Declares a table whose row the view opens and writes.
-    FieldBinder &addTable(const QString &table, const QString &missingMessage = {});
+    // Declares a table whose row the view opens and writes. `caption` names
+    // the row in messages as the user knows it ("The substance's information
+    // and handling page"), never by its table.
+    FieldBinder &addTable(const QString &table, const QString &missingMessage = {}, const QString &caption = {});
     // A tab of boxes; a view without tabs gets a page in its body.
     FormPage *addPage(const QString &title, int columns = 1);
     // Makes the box of `spec` in `table`'s binder and places it on `page`.
@@ -114,6 +116,10 @@ protected:
     virtual bool writeRow(const QString &table, Recordset &row);
     // Names a table's row in the messages that settle a refused write.
     virtual QString rowName(const QString &table) const;
+    // What is gone when the row was deleted by another user: by default the entry.
+    virtual QString deletedName(const QString &table) const;
+    // Adds the row again after another user deleted it; by default as it was, with what was typed.
+    virtual bool addRowAsNew(const QString &table, Recordset &row);
     // Runs before Close writes; false keeps the view open.
     virtual bool readyToClose() { return true; }
     // After the rows were written and closed.
@@ -137,6 +143,7 @@ private:
     struct Table {
         QString name;
         QString missing;
+        QString caption;
         FieldBinder *binder = nullptr;
         std::unique_ptr<Recordset> row;
     };

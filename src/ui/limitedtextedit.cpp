@@ -24,7 +24,17 @@ void LimitedTextEdit::setText(const QString &text)
     // A stored text longer than the limit is shown whole, so saving never cuts it.
     const QSignalBlocker block(this);
     m_loadedLength = int(text.size());
+    m_loaded = text;
     setPlainText(text);
+    m_shown = toPlainText();
+}
+
+QString LimitedTextEdit::text() const
+{
+    // Compared in the box's own form, so that a field the user never touched
+    // reads back unchanged and is neither written nor taken for a conflict.
+    const QString shown = toPlainText();
+    return shown == m_shown ? m_loaded : shown;
 }
 
 QSize LimitedTextEdit::sizeHint() const

@@ -12,7 +12,8 @@ class LimitedTextEdit : public QPlainTextEdit
 public:
     explicit LimitedTextEdit(int maxLength, QWidget *parent = nullptr);
     int maxLength() const { return m_maxLength; }
-    QString text() const { return toPlainText(); }
+    // Untouched, exactly the text last set (a stored "\r\n" included).
+    QString text() const;
     void setText(const QString &text);
     // A few lines tall, so that views with many such boxes fit on a screen.
     QSize sizeHint() const override;
@@ -29,6 +30,8 @@ private:
     int room() const;
     int m_maxLength;
     int m_loadedLength = 0;
+    QString m_loaded; // as stored
+    QString m_shown;  // as the box holds it: the document keeps "\n" only
 };
 
 } // namespace aldmere

@@ -34,8 +34,9 @@ SaveResolver::Result SaveResolver::save(Recordset &rs, const std::function<bool(
     while (!ok) {
         switch (rs.outcome()) {
         case Recordset::Outcome::Deleted: {
-            const int choice = ask(QStringLiteral(" - This entry was deleted by another user\n\n"
-                                                  "Add what you typed as a new entry, or drop it?"),
+            const int choice = ask(QStringLiteral(" - %1 was deleted by another user\n\n"
+                                                  "Add what you typed as a new entry, or drop it?")
+                                       .arg(m_deletedName),
                                    {addAsNewButton(), dropButton()});
             if (choice == 0) {
                 ok = m_addAsNew ? m_addAsNew() : rs.addAsNew();
@@ -55,13 +56,14 @@ SaveResolver::Result SaveResolver::save(Recordset &rs, const std::function<bool(
                 text += QStringLiteral("\n%1\n    yours: %2\n    theirs: %3").arg(label(c.field), quoted(c.mine), quoted(c.theirs));
                 mine += QStringLiteral("%1: %2\n").arg(label(c.field), c.mine.toString());
             }
-            const int choice = ask(text, {keepMineButton(), takeTheirsButton(), copyMineButton()});
-            if (choice == 0) {
+            // Enter takes theirs: overwriting another user's text is never the default.
+            const int choice = ask(text, {takeTheirsButton(), copyMineButton(), keepMineButton()});
+            if (choice == 2) {
                 ok = rs.updateOverwriting();
                 continue;
             }
-            if (choice == 1 || choice == 2) {
-                if (choice == 2)
+            if (choice == 0 || choice == 1) {
+                if (choice == 1)
                     QGuiApplication::clipboard()->setText(mine);
                 if (!rs.takeTheirs())
                     continue; // the reading failed: say why

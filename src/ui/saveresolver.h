@@ -29,14 +29,18 @@ class Session;
 // record set, update()) and return true when written; it is called once at
 // first and again for Retry. When it fails, rs.outcome() tells why:
 //
-// - Deleted: "This entry was deleted by another user"; "Add as New Entry" adds
+// The first button of each question is the default and loses nothing: Add as
+// New Entry, Take Theirs, Retry.
+//
+// - Deleted: "This entry was deleted by another user" (or the name given to
+//   setDeletedName(), "This injured person"); "Add as New Entry" adds
 //   what was typed as a new row (rs.addAsNew(), or the add-as-new function
 //   given, e.g. one that also makes detail rows; Saved), "Drop My Changes"
 //   forgets it (Gone: the caller leaves the row, a set moves on, a view closes).
-// - Conflict: the fields another user changed, each with both values; "Keep
-//   Mine" writes over theirs (rs.updateOverwriting()), "Take Theirs" reloads
-//   the stored row, "Copy Mine and Take Theirs" puts the typed values on the
-//   clipboard first.
+// - Conflict: the fields another user changed, each with both values; "Take
+//   Theirs" reloads the stored row, "Copy Mine and Take Theirs" puts the typed
+//   values on the clipboard first, "Keep Mine" writes over theirs
+//   (rs.updateOverwriting()).
 // - Failed: the reason in plain words; "Retry" calls `write` again, "Discard
 //   My Changes" reads the stored row again (Reload), "Cancel" keeps the typing.
 //
@@ -51,8 +55,12 @@ public:
         Stay,   // the user cancelled: keep what was typed and stay
     };
 
-    // `what` names the thing saved in messages, e.g. "The Human entry".
+    // `what` names the thing saved in messages as the user knows it, e.g.
+    // "The Human entry", "This injured person".
     SaveResolver(Session &session, const QString &what);
+
+    // What a delete took away, when not the entry: "This injured person".
+    void setDeletedName(const QString &name) { m_deletedName = name; }
 
     // Captions of the fields for the conflict message (default: the field
     // name with blanks for underscores).
@@ -78,6 +86,7 @@ private:
 
     Session &m_session;
     QString m_what;
+    QString m_deletedName = QStringLiteral("This entry");
     QHash<QString, QString> m_labels;
     std::function<bool()> m_addAsNew;
 };

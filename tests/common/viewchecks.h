@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -38,6 +39,20 @@ inline QStringList unnamedControls(const QWidget &view)
                              qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractItemView *>(w);
         if (control && w->accessibleName().isEmpty())
             out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+    }
+    return out;
+}
+
+// Labels whose accessible name leaves out the text they show: a screen reader
+// reads the name only, so the value would be lost.
+inline QStringList labelsHidingTheirText(const QWidget &view)
+{
+    QStringList out;
+    const QList<QLabel *> labels = view.findChildren<QLabel *>();
+    for (const QLabel *l : labels) {
+        const QString text = l->text().trimmed();
+        if (!l->accessibleName().isEmpty() && !text.isEmpty() && !l->accessibleName().contains(text))
+            out << l->accessibleName() + QStringLiteral(": ") + text;
     }
     return out;
 }

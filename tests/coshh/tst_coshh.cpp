@@ -8,8 +8,10 @@
 #include "viewlayout.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -44,6 +46,10 @@ private slots:
     void loadsAndWritesAllThreeRows();
     void listTextIsCutToItsWidth();
     void closingUnchangedLeavesOthersChanges();
+    void untouchedMultiLineTextReadsBackAsStored_data();
+    void untouchedMultiLineTextReadsBackAsStored();
+    void conflictNamesThePageAndTakesTheirsByDefault();
+    void unNumbersShowAirAndSea();
     void missingRowStopsOpening_data();
     void missingRowStopsOpening();
     void lastTabStaysInFront();
@@ -198,6 +204,91 @@ void TestCoshh::closingUnchangedLeavesOthersChanges()
     QCOMPARE(f.stored("Info_Hand", "Notes").toString(), "second");
     QCOMPARE(f.stored("Info_Hand", "Explosive").toString(), "Yes");
     QCOMPARE(f.stored("Acc_Med", "Toxic_Dose").toString(), "5 mg");
+}
+
+void TestCoshh::untouchedMultiLineTextReadsBackAsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("CR LF") << "line1\r\nline2";
+    QTest::newRow("CR LF at the end") << "line1\r\n";
+    QTest::newRow("CR alone") << "line1\rline2";
+    QTest::newRow("a paragraph separator") << QString("line1") + QChar(0x2029) + "line2";
+}
+
+void TestCoshh::untouchedMultiLineTextReadsBackAsStored()
+{
+    QFETCH(QString, stored);
+    CoshhFixture f;
+    f.write("Info_Hand", {{"Handling_Criterion", stored}});
+    QVERIFY(f.inView([&](CoshhView &v) {
+        QCOMPARE(v.text("Handling_Criterion"), stored);
+        QTest::keyClicks(v.box("IMDG_Code"), "3.1"); // the row is written, this field not
+        // Another user changes the text this user only looked at.
+        f.write("Info_Hand", {{"Handling_Criterion", "theirs\r\nline2"}});
+    }));
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(f.stored("Info_Hand", "Handling_Criterion").toString(), "theirs\r\nline2");
+    QCOMPARE(f.stored("Info_Hand", "IMDG_Code").toString(), "3.1");
+
+    // Typed into, the box hands back what it shows.
+    QVERIFY(f.inView([](CoshhView &v) {
+        auto *box = qobject_cast<QPlainTextEdit *>(v.box("Handling_Criterion"));
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, "3");
+    }));
+    QCOMPARE(f.stored("Info_Hand", "Handling_Criterion").toString(), "theirs\nline23");
+}
+
+void TestCoshh::conflictNamesThePageAndTakesTheirsByDefault()
+{
+    CoshhFixture f;
+    f.write("Info_Hand", {{"IMDG_Code", "first"}});
+    QVERIFY(f.inView([&](CoshhView &v) {
+        QTest::keyClicks(v.box("IMDG_Code"), " mine");
+        f.write("Info_Hand", {{"IMDG_Code", "theirs"}});
+    }));
+    // Closed without a choice: the view stays with what was typed.
+    QCOMPARE(f.messages.texts(), QStringList{f.said(" - Another user changed the substance's information and "
+                                                    "handling page while you were editing it:\n\n"
+                                                    "IMDG Code\n    yours: \"first mine\"\n    theirs: \"theirs\"")});
+    // The first button is the default: the one that loses nothing.
+    QCOMPARE(f.messages.shown().back().choices, QStringList({"Take Theirs", "Copy Mine and Take Theirs", "Keep Mine"}));
+    QCOMPARE(f.stored("Info_Hand", "IMDG_Code").toString(), "theirs");
+}
+
+void TestCoshh::unNumbersShowAirAndSea()
+{
+    CoshhFixture f;
+    QVERIFY(f.inView([&](CoshhView &v) {
+        v.resize(smallScreen());
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.tabs()->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+        for (const auto &[field, caption] :
+             {std::pair{"Air_UN_Number", "by air"}, std::pair{"Sea_UN_Number", "by sea"}}) {
+            QWidget *box = v.box(field);
+            QVERIFY(box->isVisible());
+            // The label keeps its text; a caption on the box's line, right of it, tells the two apart.
+            auto *label = qobject_cast<QLabel *>(v.findChildren<QLabel *>().at(0));
+            for (QLabel *l : v.findChildren<QLabel *>()) {
+                if (l->buddy() == box)
+                    label = l;
+            }
+            QCOMPARE(label->buddy(), box);
+            QCOMPARE(label->text(), QString("UN Number"));
+            QLabel *shown = nullptr;
+            for (QLabel *l : box->parentWidget()->findChildren<QLabel *>()) {
+                if (l->text() == caption)
+                    shown = l;
+            }
+            QVERIFY2(shown && shown->isVisible(), field);
+            const QRect boxRect(box->mapTo(&v, QPoint()), box->size());
+            const QRect captionRect(shown->mapTo(&v, QPoint()), shown->size());
+            QVERIFY(captionRect.left() >= boxRect.right());
+            QVERIFY(captionRect.top() < boxRect.bottom() && captionRect.bottom() > boxRect.top());
+        }
+    }));
 }
 
 void TestCoshh::missingRowStopsOpening_data()

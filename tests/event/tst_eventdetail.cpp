@@ -171,12 +171,15 @@ void EventDetailTest::gridWritesIntoTheEntryRow()
     QCOMPARE(f.stored("Details", "Event_Actual_Grid_Ref"), gridRef);
     QCOMPARE(f.stored("Details", "G23"), letter);
     QCOMPARE(f.stored("Details", "Risk_Removed"), QString("Yes"));
-    // The next opening shows what was stored, slot 1 chosen again.
+    // The next opening in the same visit shows what was stored, with the
+    // slot last chosen; a view made anew starts at slot 1.
     QVERIFY(inDetail(f, [&](EventDetailView &v) {
         QCOMPARE(v.grid().number(2), QString("06"));
         QCOMPARE(v.grid().letter(2, 3), letter);
-        QCOMPARE(v.grid().selectedSlot(), 1);
+        QCOMPARE(v.grid().selectedSlot(), 2);
     }));
+    f.views->unload();
+    QVERIFY(inDetail(f, [&](EventDetailView &v) { QCOMPARE(v.grid().selectedSlot(), 1); }));
 }
 
 void EventDetailTest::referencesFromTheListOrTypedAsTheyStand()

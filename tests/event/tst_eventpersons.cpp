@@ -6,6 +6,7 @@
 #include "eventfixture.h"
 #include "eventpersonslist.h"
 #include "numberbox.h"
+#include "saveresolver.h"
 
 #include <QListWidget>
 
@@ -48,6 +49,10 @@ private slots:
     void deleteAsksAndNeedsTheRight_data();
     void deleteAsksAndNeedsTheRight();
     void personViewKeepsHiddenAgeAndNumbers();
+    void limitReachedPersonsAreEditedAndDeleted();
+    void addAsNewAfterAnotherUsersDeleteGetsItsOwnReference();
+    void daysAreNeverNegative_data();
+    void daysAreNeverNegative();
     void dateBoxKeysOpenTheCalendar_data();
     void dateBoxKeysOpenTheCalendar();
 };
@@ -72,7 +77,7 @@ void EventPersonsTest::personReference()
     QFETCH(PersonKind, kind);
     QFETCH(QString, counter);
     QFETCH(QString, expected);
-    QCOMPARE(EventPersonsList::personReference(kind, counter), expected);
+    QCOMPARE(PersonView::personReference(kind, counter), expected);
 }
 
 void EventPersonsTest::addGivesTheNextReference_data()
@@ -275,6 +280,102 @@ void EventPersonsTest::personViewKeepsHiddenAgeAndNumbers()
     QCOMPARE(rs.value("Days_Lost").toLongLong(), 4);
     QVERIFY(rs.isNull("Of_Total_Shift_Days"));
     QCOMPARE(rs.text("Sex"), QString("Female"));
+}
+
+void EventPersonsTest::limitReachedPersonsAreEditedAndDeleted()
+{
+    EventFixture f;
+    for (const auto &[name, counter] : {std::pair{"First", 100000000}, std::pair{"Second", 100000001}}) {
+        f.addPerson(PersonKind::Witness, name, counter);
+        f.write("Witness", {{"ID_List_Full", PersonView::limitReached()}}, Criteria::equals("ID_List", counter));
+    }
+    auto list = personsList(f, PersonKind::Witness);
+    QCOMPARE(list->lines(), QStringList({"Limit Reached First", "Limit Reached Second"}));
+
+    // Each line opens its own row, the second one too.
+    list->selectLine(1);
+    QString opened;
+    inView<PersonView>(f, [&](PersonView &v) {
+        opened = v.text("Witness_Persons_Name");
+        v.setText("Witness_Persons_Name", "Second, edited");
+    });
+    list->editPerson();
+    QCOMPARE(f.messages.texts(), QStringList());
+    QCOMPARE(opened, QString("Second"));
+    QCOMPARE(f.stored("Witness", "Witness_Persons_Name", Criteria::equals("ID_List", 100000001)),
+             QString("Second, edited"));
+
+    list->selectLine(0);
+    f.messages.answerNext(Messenger::Answer::Ok);
+    list->deletePerson();
+    QCOMPARE(f.messages.texts(), QStringList{f.said(" - Delete Limit Reached First From the List")});
+    QCOMPARE(list->lines(), QStringList{"Limit Reached Second, edited"});
+    QCOMPARE(f.personCount(PersonKind::Witness), 1);
+    QCOMPARE(f.stored("Witness", "Witness_Persons_Name", Criteria::equals("ID", f.entryId)), QString("Second, edited"));
+}
+
+void EventPersonsTest::addAsNewAfterAnotherUsersDeleteGetsItsOwnReference()
+{
+    EventFixture f;
+    f.addPerson(PersonKind::Injured, "Adams", 2);
+    auto list = personsList(f, PersonKind::Injured);
+    list->selectLine(0);
+    f.messages.chooseNext(SaveResolver::addAsNewButton());
+    inView<PersonView>(f, [&](PersonView &v) {
+        v.setText("Persons_Name", "Adams, typed");
+        f.removeRow("Injured"); // another user, meanwhile
+    });
+    list->editPerson();
+    QCOMPARE(f.messages.texts(), QStringList{f.said(" - This injured person was deleted by another user\n\n"
+                                                    "Add what you typed as a new entry, or drop it?")});
+    // The prefix and the new counter, as for any person added.
+    QCOMPARE(f.personCount(PersonKind::Injured), 1);
+    QCOMPARE(f.stored("Injured", "ID_List", Criteria::equals("ID", f.entryId)), QString("3"));
+    QCOMPARE(f.stored("Injured", "ID_List_Full", Criteria::equals("ID", f.entryId)), QString("J00000003"));
+    QCOMPARE(list->lines(), QStringList{"J00000003 Adams, typed"});
+    // Opened again, the view finds the new row.
+    f.messages.clear();
+    inView<PersonView>(f, [](PersonView &v) { QCOMPARE(v.text("Persons_Name"), QString("Adams, typed")); });
+    list->editLine(0);
+    QCOMPARE(f.messages.texts(), QStringList());
+}
+
+void EventPersonsTest::daysAreNeverNegative_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("worked") << "Days_Worked";
+    QTest::newRow("lost") << "Days_Lost";
+    QTest::newRow("shift days") << "Of_Total_Shift_Days";
+}
+
+void EventPersonsTest::daysAreNeverNegative()
+{
+    QFETCH(QString, field);
+    EventFixture f;
+    f.addPerson(PersonKind::Injured, "Adams", 5);
+    auto list = personsList(f, PersonKind::Injured);
+    list->selectLine(0);
+    QString refusal;
+    QString shown;
+    inView<PersonView>(f, [&](PersonView &v) {
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        auto *box = qobject_cast<NumberBox *>(v.box(field));
+        QVERIFY(box);
+        v.tabs()->setCurrentWidget(box->parentWidget());
+        box->setFocus();
+        QTest::keyClicks(box, "-3");
+        refusal = box->refusal();
+        shown = box->text();
+        // A minus typed before digits already there is refused as well.
+        box->setCursorPosition(0);
+        QTest::keyClick(box, Qt::Key_Minus);
+        QCOMPARE(box->text(), QString("3"));
+    });
+    list->editPerson();
+    QCOMPARE(shown, QString("3"));
+    QCOMPARE(refusal, QString("A number of days cannot be negative"));
+    QCOMPARE(f.stored("Injured", field, Criteria::equals("ID_List", 5)), QString("3"));
 }
 
 void EventPersonsTest::dateBoxKeysOpenTheCalendar_data()

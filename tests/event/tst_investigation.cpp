@@ -7,6 +7,7 @@
 #include "datebox.h"
 #include "eventfixture.h"
 #include "lossmatrix.h"
+#include "viewchecks.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -139,8 +140,17 @@ void InvestigationTest::moneyUnitReadAtEachOpening()
     EventFixture f;
     setUnit(f, "GBP");
     QString shown;
-    QVERIFY(inInvestigation(f, [&](InvestigationView &v) { shown = v.lossMatrix().moneyUnit(); }));
+    QString read;
+    QStringList hiding;
+    QVERIFY(inInvestigation(f, [&](InvestigationView &v) {
+        shown = v.lossMatrix().moneyUnit();
+        read = v.lossMatrix().moneyUnitLabel()->accessibleName();
+        hiding = labelsHidingTheirText(v);
+    }));
     QCOMPARE(shown, QString("GBP"));
+    // A screen reader reads the name: it carries the unit.
+    QCOMPARE(read, QString("All Money Values in GBP"));
+    QCOMPARE(hiding, QStringList());
     setUnit(f, QVariant());
     QVERIFY(inInvestigation(f, [&](InvestigationView &v) { shown = v.lossMatrix().moneyUnit(); }));
     QCOMPARE(shown, QString());

@@ -51,6 +51,8 @@ private slots:
     void ownCriterionIsNamedByTheUserRow_data();
     void ownCriterionIsNamedByTheUserRow();
     void closingWritesScoresTextsAndResult();
+    void awardedScoreNeverAbovePossible();
+    void closingRefusesAPossibleLoweredBelowTheAward();
 };
 
 void CompetenceTest::totalsFollowTypedScores_data()
@@ -244,6 +246,56 @@ void CompetenceTest::closingWritesScoresTextsAndResult()
     QCOMPARE(f.storedText("Assess", "Employees_Comments"), QString("Agreed"));
     QVERIFY(f.stored("Assess", "Knowledge").isNull());
     QCOMPARE(f.storedText("Assess", "Leadership_Total"), QString("0"));
+}
+
+void CompetenceTest::awardedScoreNeverAbovePossible()
+{
+    HumanFixture f;
+    QString refusal;
+    QStringList seen;
+    f.dialogs.then(thenClose<CompetenceView>([&](CompetenceView &v) {
+        QTest::keyClicks(v.numberBox("Knowledge_Possible"), "5");
+        QTest::keyClicks(v.numberBox("Knowledge"), "43");
+        refusal = v.numberBox("Knowledge")->refusal();
+        // Without a possible score there is no limit yet.
+        QTest::keyClicks(v.numberBox("Supervisory"), "12");
+        for (const char *field : {"Knowledge", "Supervisory", "Leadership_Total", "Leadership_Possible"})
+            seen << shown(v, field);
+    }));
+    QVERIFY(f.views->openCompetence(f.entryId, {}));
+    QCOMPARE(refusal, QString("The score awarded cannot be more than the possible score (5)"));
+    QCOMPARE(seen, QStringList({"4", "12", "16", "5"}));
+    QCOMPARE(f.storedText("Assess", "Knowledge"), QString("4"));
+    QCOMPARE(f.messages.texts(), QStringList());
+}
+
+void CompetenceTest::closingRefusesAPossibleLoweredBelowTheAward()
+{
+    HumanFixture f;
+    f.write("Assess", {{"Knowledge", 8}, {"Knowledge_Possible", 10}});
+    bool closedAtFirst = true;
+    QWidget *focused = nullptr;
+    f.dialogs.then(thenClose<CompetenceView>([&](CompetenceView &v) {
+        QVERIFY(activate(v));
+        v.tabs()->setCurrentIndex(2);
+        // The Scores menu lowers every possible score to five.
+        v.numberBox("Conduct")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        closedAtFirst = v.closeView();
+        focused = QApplication::focusWidget();
+        NumberBox *knowledge = v.numberBox("Knowledge");
+        knowledge->selectAll();
+        QTest::keyClicks(knowledge, "5");
+    }));
+    QVERIFY(f.views->openCompetence(f.entryId, {}));
+    QVERIFY(!closedAtFirst);
+    QCOMPARE(f.messages.texts(),
+             QStringList{f.said(" - The score awarded cannot be more than the possible score (5) - Knowledge "
+                                "(Technical, Products, Service)")});
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), QString("Knowledge"));
+    QCOMPARE(f.storedText("Assess", "Knowledge"), QString("5"));
+    QCOMPARE(f.storedText("Assess", "Knowledge_Possible"), QString("5"));
 }
 
 QObject *newCompetenceTest()

@@ -7,6 +7,8 @@
 #include "listsfixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +40,8 @@ private slots:
     void viewAllShowsTheWholeLinkedList();
     void referenceListsShowCodesOfAnotherFile_data();
     void referenceListsShowCodesOfAnotherFile();
+    void referenceColumnsAreReadable_data();
+    void referenceColumnsAreReadable();
     void patternCharactersInAPrefixAreThemselves_data();
     void patternCharactersInAPrefixAreThemselves();
     void editListRereadsTheFilteredList();
@@ -342,6 +346,38 @@ void ListPickerTest::referenceListsShowCodesOfAnotherFile()
     QVERIFY(picker.viewAllButton()->isHidden());
     picker.chooseRow(2);
     QCOMPARE(picker.newText(), codes.at(0)); // the code, not the description
+}
+
+void ListPickerTest::referenceColumnsAreReadable_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Risk") << "EDetail.Risk_Reference";
+    QTest::newRow("COSHH") << "Hazard.COSHH_Reference";
+}
+
+void ListPickerTest::referenceColumnsAreReadable()
+{
+    QFETCH(QString, key);
+    ListsFixture f;
+    ListPicker picker(f.session, key, QString());
+    QVERIFY2(picker.isReady(), qPrintable(picker.error()));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    if (!qEnvironmentVariableIsEmpty("ALDMERE_SHOTS"))
+        picker.grab().save(QDir(qEnvironmentVariable("ALDMERE_SHOTS")).filePath("ListD-" + key + ".png"));
+    ChoiceListView *view = picker.listView();
+    QHeaderView *header = view->header();
+    // The code column holds a whole reference (its letter and twelve digits) and its heading, uncut.
+    const QString widest = QStringLiteral("R") + QString(12, QLatin1Char('8'));
+    const QString heading = view->model()->headerData(0, Qt::Horizontal).toString();
+    QVERIFY2(header->sectionSize(0) >= view->fontMetrics().horizontalAdvance(widest) + 8,
+             qPrintable(QString::number(header->sectionSize(0))));
+    QVERIFY(header->sectionSize(0) >= header->sectionSizeHint(0));
+    QVERIFY(!heading.isEmpty());
+    QCOMPARE(view->visualRect(view->model()->index(0, 0)).width(), header->sectionSize(0));
+    // The description column is shown, with room for a readable part of the text.
+    QVERIFY(header->sectionSize(1) >= view->fontMetrics().averageCharWidth() * 30);
+    QVERIFY(picker.width() <= 1366);
 }
 
 void ListPickerTest::patternCharactersInAPrefixAreThemselves_data()

@@ -118,6 +118,12 @@ private slots:
     void damagedStoredObjectShowsEmpty();
     void openAndSaveCopyGiveTheSameBytes();
     void storedNameCannotLeaveTheCopyFolder();
+    void safeFileName_data();
+    void safeFileName();
+    void copyOfAStrangeNameIsReadOnly();
+    void openWithoutAProgramSaysSo();
+    void longStoredNameIsElided();
+    void readOnlyTakesNoDropAddOrRemove();
     void droppedFileAttaches();
     void viewsAreDroppedWithTheSection();
     void coshhDetailsButtonOpensTheSubstance();
@@ -394,6 +400,128 @@ void TestObjects::storedNameCannotLeaveTheCopyFolder()
     QCOMPARE(QFileInfo(copy).fileName(), "bashrc");
     QVERIFY(!copy.contains(".."));
     QCOMPARE(readFile(copy), QByteArray("echo hi\n"));
+}
+
+void TestObjects::safeFileName_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "sheet.pdf"
+                           << "sheet.pdf";
+    QTest::newRow("NUL inside") << QString("a") + QChar(0) + "b.txt"
+                                << "a_b.txt";
+    QTest::newRow("control characters") << "line\nbreak\t.txt"
+                                        << "line_break_.txt";
+    QTest::newRow("characters file systems refuse") << "a:b*c?d\"e<f>g|h.txt"
+                                                    << "a_b_c_d_e_f_g_h.txt";
+    QTest::newRow("folders") << "C:\\docs\\..\\plan.doc"
+                             << "plan.doc";
+    QTest::newRow("dot name") << "..."
+                              << "object";
+    QTest::newRow("only a NUL") << QString(QChar(0)) << "_";
+    QTest::newRow("empty") << ""
+                           << "object";
+    QTest::newRow("long: cut before its type") << QString(65531, 'a') + ".pdf" << QString(196, 'a') + ".pdf";
+    QTest::newRow("long, accented: whole characters")
+        << QString(300, QChar(0xe9)) + ".odt" << QString(98, QChar(0xe9)) + ".odt";
+    QTest::newRow("long, outside the BMP: whole pairs")
+        << QString::fromUtf8("\xf0\x9f\x93\x84").repeated(100) << QString::fromUtf8("\xf0\x9f\x93\x84").repeated(50);
+}
+
+void TestObjects::safeFileName()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    const QString file = ObjectView::safeFileName(stored);
+    QCOMPARE(file, expected);
+    QVERIFY(file.toUtf8().size() <= 255);
+}
+
+void TestObjects::copyOfAStrangeNameIsReadOnly()
+{
+    ShellFixture f;
+    storeObject(f, Section::Risk, encodeObject({QString("a") + QChar(0) + "b.txt", "text/plain", "text\n"}));
+    QString copy;
+    QVERIFY(inObjectView(f, Section::Risk, [&](ObjectView &v) {
+        v.setOpener([&copy](const QUrl &url) {
+            copy = url.toLocalFile();
+            return true;
+        });
+        QVERIFY(v.openObject());
+    }));
+    QCOMPARE(QFileInfo(copy).fileName(), "a_b.txt");
+    QCOMPARE(readFile(copy), QByteArray("text\n"));
+    QVERIFY(!(QFileInfo(copy).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+    QCOMPARE(f.messages.texts(), QStringList());
+}
+
+void TestObjects::openWithoutAProgramSaysSo()
+{
+    ShellFixture f;
+    storeObject(f, Section::COSHH, encodeObject({"sheet.xyz", "application/octet-stream", documentBytes()}));
+    QVERIFY(inObjectView(f, Section::COSHH, [&](ObjectView &v) {
+        v.setOpener([](const QUrl &) { return false; }); // the desktop knows no program for it
+        v.button("&Open")->click();
+    }));
+    QCOMPARE(f.messages.texts(), QStringList{f.said(" - No program is set to open sheet.xyz - use Save Copy As")});
+}
+
+void TestObjects::longStoredNameIsElided()
+{
+    ShellFixture f;
+    const QString name = QString(65531, 'a') + ".pdf"; // the longest name the form holds
+    storeObject(f, Section::Event, encodeObject({name, "application/pdf", documentBytes()}));
+    QVERIFY(inObjectView(f, Section::Event, [&](ObjectView &v) {
+        QVERIFY(v.sizeHint().width() <= smallScreen().width());
+        QVERIFY(fitsSmallScreen(v));
+        v.resize(smallScreen());
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(v.width(), smallScreen().width());
+        const QString shown = v.nameLabel()->text();
+        QVERIFY(shown.size() < 400);
+        QVERIFY(shown.startsWith("aaa"));
+        QVERIFY(shown.endsWith(".pdf"));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(v.nameLabel()->fontMetrics().horizontalAdvance(shown) <= v.nameLabel()->width());
+        if (!qEnvironmentVariableIsEmpty("ALDMERE_SHOTS"))
+            v.grab().save(QDir(qEnvironmentVariable("ALDMERE_SHOTS")).filePath("OLEForm-long-name.png"));
+        v.hide();
+    }));
+}
+
+void TestObjects::readOnlyTakesNoDropAddOrRemove()
+{
+    ShellFixture f;
+    QTemporaryDir files;
+    const QByteArray stored = encodeObject({"kept.pdf", "application/pdf", documentBytes()});
+    storeObject(f, Section::Human, stored);
+    const QString path = writeFile(files, "dropped.png", pictureBytes());
+    f.session.readOnly = true;
+    bool chooserAsked = false;
+    QVERIFY(inObjectView(f, Section::Human, [&](ObjectView &v) {
+        QVERIFY(!v.acceptDrops());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(&v, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&v, &drop);
+        QCOMPARE(v.object()->name, "kept.pdf");
+        v.setFileChooser([&] {
+            chooserAsked = true;
+            return path;
+        });
+        v.addObject();
+        QVERIFY(!v.attachFile(path));
+        v.removeObject();
+        QVERIFY(v.object());
+        QCOMPARE(v.object()->name, "kept.pdf");
+    }));
+    QVERIFY(!chooserAsked);
+    QCOMPARE(storedObject(f, Section::Human).toByteArray(), stored);
 }
 
 void TestObjects::droppedFileAttaches()

@@ -2,18 +2,36 @@
 #include "layoutreportengine.h"
 #include "reportcommand.h"
 #include "reportcatalogue.h"
+#include "reportcsv.h"
+#include "reportpreview.h"
+#include "reportprogress.h"
 #include "conventions.h"
 #include "reportsfixture.h"
+#include "schema.h"
+#include "reportlayout.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QSet>
 #include <QFile>
 #include <QFileDialog>
-#include <QPrintPreviewDialog>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 
 using namespace aldmere;
 using namespace aldmere::test;
@@ -144,6 +162,101 @@ ReportRequest request(const ReportsFixture &f, const QString &file, ReportDestin
     return r;
 }
 
+// A word of a PDF page and its box, as poppler finds them.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+QList<PdfWord> pdfWords(const QString &path, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// What the engine told its progress, and when to ask it to stop.
+struct ProgressLog {
+    QList<int> laidOut;             // pages so far, first pass
+    QList<QPair<int, int>> painted; // page, of pages
+    QList<int> written;             // records
+    QString stopWhen;               // "laying out", "painting", "writing": stop at the first such call
+};
+
+class LoggingProgress : public ReportProgress
+{
+public:
+    explicit LoggingProgress(ProgressLog &log) : m_log(log) {}
+    bool layingOut(int pages) override
+    {
+        m_log.laidOut << pages;
+        return m_log.stopWhen != QLatin1String("laying out");
+    }
+    bool painted(int page, int pages) override
+    {
+        m_log.painted << qMakePair(page, pages);
+        return m_log.stopWhen != QLatin1String("painting");
+    }
+    bool written(int records) override
+    {
+        m_log.written << records;
+        return m_log.stopWhen != QLatin1String("writing");
+    }
+
+private:
+    ProgressLog &m_log;
+};
+
+LayoutReportEngine::ProgressSource logTo(ProgressLog &log)
+{
+    return [&log](const QString &) -> std::unique_ptr<ReportProgress> { return std::make_unique<LoggingProgress>(log); };
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sets every DD,Mon,YYYY display field of a section's tables to `date`.
+void setEveryDate(Database &db, DbFile file, const QString &date)
+{
+    for (const TableDef &t : schema::database(file).tables) {
+        for (const FieldDef &f : t.fields) {
+            if (t.hasField(f.name + QLatin1Char('_')))
+                QVERIFY(db.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(t.name, f.name), {date}));
+        }
+    }
+}
+
+// A site's own Risk report: the Risk listing's references and descriptions under the captions given.
+QByteArray riskLayout(const QString &referenceCaption, const QString &descriptionCaption)
+{
+    QJsonArray columns{QJsonObject{{"field", "Detail.Risk_Reference"}, {"caption", referenceCaption}, {"width", 14}},
+                       QJsonObject{{"field", "Detail.Risk_Description"}, {"caption", descriptionCaption}, {"width", 30}}};
+    return QJsonDocument(QJsonObject{{"aldmereReport", 1}, {"database", "Risk.MDB"}, {"entry", "Detail"},
+                                     {"join", QJsonArray{"Hazard", "Risk_Tbl", "Notes"}}, {"many", QJsonArray{"Action"}},
+                                     {"columns", columns}})
+        .toJson();
+}
+
 } // namespace
 
 class ReportEngineTest : public QObject
@@ -157,10 +270,15 @@ private slots:
                  "pdftotext (poppler-utils) is needed; ./dev installs it");
     }
 
+    // Every catalogue report prints its title, column headings, group
+    // headings, records, whole dates and "Page 1 of 1".
     void everyCatalogueReportToPdf()
     {
         ReportsFixture f;
         addSecondEntries(f);
+        const QString date = QStringLiteral("16,Mar,2015");
+        for (const SectionInfo &info : allSections())
+            setEveryDate(*f.open(info.file), info.file, date);
         LayoutReportEngine engine(f.dialogs);
         for (const SectionInfo &info : allSections()) {
             const QString reference = referenceCode(info.letter, 2);
@@ -172,9 +290,23 @@ private slots:
                 QVERIFY2(engine.run(r, &error), qPrintable(report.fileName + QStringLiteral(": ") + error));
                 QCOMPARE(pdfPages(pdf), 1);
                 const QString text = pdfText(pdf).simplified();
-                QVERIFY2(text.contains(r.titleText), qPrintable(report.fileName + QStringLiteral(": ") + text.left(300)));
-                QVERIFY2(text.contains(reference), qPrintable(report.fileName + QStringLiteral(": ") + text));
-                QVERIFY2(text.contains(QStringLiteral("Page 1 of 1")), qPrintable(report.fileName));
+                const QString where = report.fileName + QStringLiteral(": ") + text;
+                QVERIFY2(text.contains(r.titleText), qPrintable(where));
+                QVERIFY2(text.contains(reference), qPrintable(where));
+                QVERIFY2(text.contains(QStringLiteral("Page 1 of 1")), qPrintable(where));
+                ReportLayout layout;
+                QVERIFY(parseLayout(contents(f.dataPath(report.fileName)), &layout, &error));
+                bool dated = false;
+                for (const LayoutColumn &c : std::as_const(layout.columns)) {
+                    const TableDef *table = schema::database(info.file).table(c.source.table);
+                    dated = dated || (table && table->hasField(c.source.field + QLatin1Char('_')));
+                    for (const QString &word : c.caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        QVERIFY2(text.contains(word), qPrintable(c.caption + QStringLiteral(" in ") + where));
+                }
+                for (const LayoutColumn &g : std::as_const(layout.group))
+                    QVERIFY2(text.contains(g.caption + QStringLiteral(": ")), qPrintable(g.caption + where));
+                if (dated)
+                    QVERIFY2(text.contains(date), qPrintable(QStringLiteral("a whole date in ") + where));
             }
         }
     }
@@ -410,7 +542,7 @@ private slots:
         bool isPreview = false;
         f.dialogs.then([&](QDialog &dialog) {
             caption = dialog.windowTitle();
-            isPreview = qobject_cast<QPrintPreviewDialog *>(&dialog) != nullptr;
+            isPreview = qobject_cast<ReportPreview *>(&dialog) != nullptr;
             const QList<QAction *> all = dialog.findChildren<QAction *>();
             for (QAction *a : all)
                 actions << a->text();
@@ -471,6 +603,398 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray rows = file.readAll();
         QVERIFY2(rows.startsWith("Reference,Description,") && rows.contains("R000000000001"), rows.constData());
+    }
+
+    // A long text wraps inside its column, a word longer than the column is
+    // broken inside it, and nothing of either is lost.
+    void longTextWrapsWithinItsColumn()
+    {
+        ReportsFixture f;
+        QStringList words;
+        for (int i = 1; i <= 60; ++i)
+            words << QStringLiteral("Wrapword%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString unbroken = QStringLiteral("Q").repeated(300);
+        auto risk = f.open(DbFile::Risk);
+        ReportsFixture::addEntry(*risk, Section::Risk, {{QStringLiteral("Detail.Risk_Description"), words.join(QLatin1Char(' '))}});
+        ReportsFixture::addEntry(*risk, Section::Risk, {{QStringLiteral("Detail.Risk_Description"), unbroken}});
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("wrap.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, pdf), &error),
+                 qPrintable(error));
+        const QList<PdfWord> all = pdfWords(pdf, 1);
+        auto find = [&](const QString &text) {
+            for (const PdfWord &w : all) {
+                if (w.text == text)
+                    return w.box;
+            }
+            return QRectF();
+        };
+        // The column runs from its heading to the next column's heading.
+        const qreal left = find(QStringLiteral("Description")).left();
+        const qreal right = find(QStringLiteral("Type")).left();
+        QVERIFY(left > 0 && right > left);
+        QStringList found;
+        QSet<int> lines;
+        QString qs;
+        for (const PdfWord &w : all) {
+            if (w.text.startsWith(QLatin1String("Wrapword"))) {
+                found << w.text;
+                lines << qRound(w.box.top());
+            } else if (!w.text.isEmpty() && w.text.count(QLatin1Char('Q')) == w.text.size()) {
+                qs += w.text;
+            } else {
+                continue;
+            }
+            QVERIFY2(w.box.left() >= left - 0.5 && w.box.right() <= right + 0.5,
+                     qPrintable(QStringLiteral("%1 at %2..%3 outside %4..%5")
+                                    .arg(w.text).arg(w.box.left()).arg(w.box.right()).arg(left).arg(right)));
+        }
+        QCOMPARE(found, words);
+        QVERIFY2(lines.size() >= 5, "the text took several lines");
+        QCOMPARE(qs, unbroken);
+    }
+
+    // A page that goes on with an entry's records repeats its heading,
+    // marked "(continued)"; the page the entry starts on does not.
+    void groupHeadingRepeatedOnContinuedPage()
+    {
+        ReportsFixture f;
+        auto risk = f.open(DbFile::Risk);
+        const qint64 id = ReportsFixture::addEntry(*risk, Section::Risk,
+                                                   {{QStringLiteral("Detail.Risk_Description"), QStringLiteral("Crane")}});
+        for (int a = 1; a <= 150; ++a)
+            ReportsFixture::addChild(*risk, QStringLiteral("Action"), id,
+                                     {{QStringLiteral("Action_Title"), QStringLiteral("Step%1").arg(a, 3, 10, QLatin1Char('0'))}});
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("grouped.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk003.rpt"), ReportDestination::PdfFile, pdf), &error),
+                 qPrintable(error));
+        const int pages = pdfPages(pdf);
+        QVERIFY(pages >= 2);
+        const QString heading = QStringLiteral("Reference: R000000000002 Description: Crane");
+        const QString first = pdfText(pdf, 1).simplified();
+        QVERIFY2(first.contains(heading) && !first.contains(QStringLiteral("(continued)")), qPrintable(first));
+        QStringList steps;
+        for (int page = 2; page <= pages; ++page) {
+            const QString text = pdfText(pdf, page).simplified();
+            const int at = text.indexOf(heading + QStringLiteral(" (continued)"));
+            QVERIFY2(at >= 0, qPrintable(text));
+            QVERIFY2(at < text.indexOf(QStringLiteral("Step")), "the heading comes before the records");
+        }
+        for (auto it = QRegularExpression(QStringLiteral("Step\\d{3}")).globalMatch(pdfText(pdf).simplified()); it.hasNext();)
+            steps << it.next().captured(0);
+        QCOMPARE(steps.size(), 150);
+        QCOMPARE(steps.last(), QStringLiteral("Step150"));
+    }
+
+    // The pages painted, the footer's "of m" and the PDF's own count are all
+    // what the first pass announced, for a record taller than a page too.
+    void pageCountAsAnnounced_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("tall");
+        QTest::newRow("listing") << QStringLiteral("Risk002.rpt") << -1;
+        QTest::newRow("record taller than a page") << QStringLiteral("Risk002.rpt") << 40;
+        QTest::newRow("actions under their entry") << QStringLiteral("Risk003.rpt") << -1;
+    }
+
+    void pageCountAsAnnounced()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, tall);
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 300, tall);
+        ProgressLog log;
+        LayoutReportEngine engine(f.dialogs);
+        engine.setProgress(logTo(log));
+        const QString pdf = f.dir.filePath(QStringLiteral("count.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, file, ReportDestination::PdfFile, pdf), &error), qPrintable(error));
+        const int pages = pdfPages(pdf);
+        QVERIFY(pages > 3);
+        QVERIFY(!log.laidOut.isEmpty());
+        QCOMPARE(log.laidOut.last(), pages);
+        QCOMPARE(log.painted.size(), pages);
+        for (int p = 0; p < pages; ++p)
+            QCOMPARE(log.painted.at(p), qMakePair(p + 1, pages));
+        QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    }
+
+    // Without a window the progress is a line now and then, and always the last page.
+    void progressOnAStream()
+    {
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 300);
+        std::FILE *stream = std::tmpfile();
+        QVERIFY(stream);
+        LayoutReportEngine engine(f.dialogs);
+        engine.setProgress([stream](const QString &) -> std::unique_ptr<ReportProgress> {
+            return std::make_unique<StreamProgress>(stream, 0);
+        });
+        const QString pdf = f.dir.filePath(QStringLiteral("progress.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, pdf), &error),
+                 qPrintable(error));
+        std::rewind(stream);
+        QFile read;
+        QVERIFY(read.open(stream, QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(read.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        read.close();
+        std::fclose(stream);
+        const int pages = pdfPages(pdf);
+        QVERIFY2(lines.contains(QStringLiteral("Page 1 of %1").arg(pages)), qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.last(), QStringLiteral("Page %1 of %1").arg(pages));
+        QCOMPARE(ReportProgress::paintedText(120, 3139), QStringLiteral("Page 120 of 3,139"));
+    }
+
+    // Cancel, whenever it comes, leaves no output: an earlier file stays as
+    // it was and no temporary file is left beside it.
+    void cancelLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("stopWhen");
+        QTest::addColumn<bool>("earlierFile");
+        const int pdf = int(ReportDestination::PdfFile);
+        const int csv = int(ReportDestination::CsvFile);
+        const int printer = int(ReportDestination::Printer);
+        QTest::newRow("pdf, laying out") << pdf << QStringLiteral("laying out") << false;
+        QTest::newRow("pdf, painting, over an earlier file") << pdf << QStringLiteral("painting") << true;
+        QTest::newRow("csv, over an earlier file") << csv << QStringLiteral("writing") << true;
+        QTest::newRow("csv") << csv << QStringLiteral("writing") << false;
+        QTest::newRow("printer into a file, laying out") << printer << QStringLiteral("laying out") << true;
+        QTest::newRow("printer into a file, painting") << printer << QStringLiteral("painting") << true;
+    }
+
+    void cancelLeavesNoFile()
+    {
+        QFETCH(int, destination);
+        QFETCH(QString, stopWhen);
+        QFETCH(bool, earlierFile);
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 1100);
+        const QString folder = f.dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = QDir(folder).filePath(QStringLiteral("report.out"));
+        if (earlierFile) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the earlier report") > 0);
+        }
+        const QStringList before = filesIn(folder);
+        ProgressLog log;
+        log.stopWhen = stopWhen;
+        LayoutReportEngine engine(f.dialogs, [&](QString *) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(target);
+            return printer;
+        });
+        engine.setProgress(logTo(log));
+        const auto to = ReportDestination(destination);
+        QString error;
+        QVERIFY(!engine.run(request(f, QStringLiteral("Risk002.rpt"), to,
+                                    to == ReportDestination::Printer ? QString() : target),
+                            &error));
+        QVERIFY(engine.cancelled());
+        QCOMPARE(log.painted.size(), stopWhen == QLatin1String("painting") ? 1 : 0);
+        QCOMPARE(error, ReportProgress::cancelledText());
+        QCOMPARE(filesIn(folder), before);
+        if (earlierFile)
+            QCOMPARE(contents(target), QByteArray("the earlier report"));
+    }
+
+    // Cancel in the progress window, as a user clicks it.
+    void cancelInTheProgressWindow()
+    {
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 600);
+        LayoutReportEngine engine(f.dialogs);
+        engine.setProgress(LayoutReportEngine::windowProgress(0));
+        QString label;
+        QTimer::singleShot(0, [&] {
+            const QList<QWidget *> windows = QApplication::topLevelWidgets();
+            for (QWidget *w : windows) {
+                auto *progress = qobject_cast<QProgressDialog *>(w);
+                if (!progress || !progress->isVisible())
+                    continue;
+                label = progress->labelText();
+                if (auto *cancel = progress->findChild<QPushButton *>())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        const QString pdf = f.dir.filePath(QStringLiteral("cancelled.pdf"));
+        QString error;
+        QVERIFY(!engine.run(request(f, QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, pdf), &error));
+        QVERIFY2(label.startsWith(QLatin1String("Laying out page")), qPrintable(label));
+        QVERIFY(engine.cancelled());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // A write that fails part way (a full disk, here a limit on the size of
+    // files) is an error naming the file, and the earlier file stays whole.
+    void failedWriteIsAnError_data()
+    {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("pdf") << int(ReportDestination::PdfFile) << 20;
+        QTest::newRow("csv") << int(ReportDestination::CsvFile) << 3000;
+    }
+
+    void failedWriteIsAnError()
+    {
+        QFETCH(int, destination);
+        QFETCH(int, entries);
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), entries);
+        const ReportDestination to = ReportDestination(destination);
+        LayoutReportEngine engine(f.dialogs);
+        engine.setProgress({});
+        // The whole output's size, then a limit at half of it.
+        const QString whole = f.dir.filePath(QStringLiteral("whole.out"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk002.rpt"), to, whole), &error), qPrintable(error));
+        const rlim_t limit = rlim_t(QFileInfo(whole).size() / 2);
+        QVERIFY(QFile::remove(whole));
+        const QString target = f.dir.filePath(QStringLiteral("full.out"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the earlier report") > 0);
+        }
+        const QStringList before = filesIn(f.dir.path());
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool ok = engine.run(request(f, QStringLiteral("Risk002.rpt"), to, target), &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+        QCOMPARE(contents(target), QByteArray("the earlier report"));
+        QCOMPARE(filesIn(f.dir.path()), before);
+    }
+
+    // A caption too long for its column is wrapped and cut there: the
+    // records still print, on as many pages as they need.
+    void longCaptionIsWrappedOrCut_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QStringList words;
+        for (int i = 0; i < 300; ++i)
+            words << QStringLiteral("caption");
+        QTest::newRow("300 words") << words.join(QLatin1Char(' '));
+        QTest::newRow("one word of 2000 letters") << QStringLiteral("W").repeated(2000);
+    }
+
+    void longCaptionIsWrappedOrCut()
+    {
+        QFETCH(QString, caption);
+        ReportsFixture f;
+        QFile layout(f.dataPath(QStringLiteral("Riskss.rpt")));
+        QVERIFY(layout.open(QIODevice::WriteOnly));
+        layout.write(riskLayout(caption, QStringLiteral("Description")));
+        layout.close();
+        addRiskEntries(*f.open(DbFile::Risk), 3);
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("caption.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Riskss.rpt"), ReportDestination::PdfFile, pdf), &error),
+                 qPrintable(error));
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf).simplified();
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY2(text.contains(referenceCode(QLatin1Char('R'), i)), qPrintable(text.left(2000)));
+        QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+        QVERIFY(text.contains(caption.left(7)));
+    }
+
+    void noRecordsSaysSo()
+    {
+        ReportsFixture f;
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("none.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk003.rpt"), ReportDestination::PdfFile, pdf,
+                                    QStringLiteral("lowercase('no such text') In lowercase({Detail.Risk_Description})")),
+                            &error),
+                 qPrintable(error));
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf).simplified();
+        QVERIFY2(text.contains(QStringLiteral("No records meet the selection.")) && text.contains(QStringLiteral("Page 1 of 1")),
+                 qPrintable(text));
+    }
+
+    void csvValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain") << QStringLiteral("Ladder") << QByteArray("Ladder");
+        QTest::newRow("comma") << QStringLiteral("a,b") << QByteArray("\"a,b\"");
+        QTest::newRow("quote") << QStringLiteral("say \"hi\"") << QByteArray("\"say \"\"hi\"\"\"");
+        QTest::newRow("line break") << QStringLiteral("a\r\nb") << QByteArray("\"a\r\nb\"");
+        QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+        QTest::newRow("plus") << QStringLiteral("+1+2") << QByteArray("'+1+2");
+        QTest::newRow("minus") << QStringLiteral("-2+3") << QByteArray("'-2+3");
+        QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << QStringLiteral("\t=1") << QByteArray("'\t=1");
+        QTest::newRow("formula with comma") << QStringLiteral("=1,2") << QByteArray("\"'=1,2\"");
+        QTest::newRow("negative number") << QStringLiteral("-12.5") << QByteArray("-12.5");
+        QTest::newRow("signed exponent") << QStringLiteral("+1e3") << QByteArray("+1e3");
+        QTest::newRow("inside") << QStringLiteral("a=b") << QByteArray("a=b");
+        QTest::newRow("accents") << QStringLiteral("\u00e9t\u00e9") << QByteArray("\xc3\xa9t\xc3\xa9");
+    }
+
+    void csvValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        QCOMPARE(reportCsvValue(value), written);
+    }
+
+    // The preview shows one page at a time; Page Down and the page box step.
+    void previewStepsThroughPages()
+    {
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 300);
+        LayoutReportEngine engine(f.dialogs);
+        int pageCount = 0;
+        QList<int> shown;
+        QSize size;
+        f.dialogs.then([&](QDialog &dialog) {
+            auto *preview = qobject_cast<ReportPreview *>(&dialog);
+            if (!preview)
+                return 0;
+            preview->show();
+            preview->activateWindow();
+            if (!QTest::qWaitForWindowActive(preview))
+                return 0;
+            auto *box = preview->findChild<QSpinBox *>();
+            pageCount = box->maximum();
+            shown << preview->currentPage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            shown << preview->currentPage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            shown << preview->currentPage();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("5"));
+            QTest::keyClick(box, Qt::Key_Return);
+            shown << preview->currentPage();
+            size = preview->size();
+            if (const QByteArray shots = qgetenv("ALDMERE_SHOTS"); !shots.isEmpty())
+                preview->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("report-preview.png")));
+            return 0;
+        });
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk002.rpt"), ReportDestination::Window, QString()), &error),
+                 qPrintable(error));
+        QVERIFY(pageCount > 5);
+        QCOMPARE(shown, (QList<int>{0, 1, 0, 4}));
+        QVERIFY(size.width() <= 1366 && size.height() <= 768);
     }
 
     void commandLine_data()

@@ -262,6 +262,20 @@ private slots:
         QVERIFY(run.lastError().isEmpty());
     }
 
+    // A run the user cancelled is no failure: no error message follows it.
+    void cancelledRunShowsNoError()
+    {
+        ReportsFixture f;
+        auto prtHead = f.open(DbFile::PrtHead);
+        RecordingReportEngine engine;
+        engine.cancelRuns();
+        ReportRun run(f.session, *prtHead, engine);
+        QCOMPARE(run.print(Section::Human, selection(QStringLiteral("Human General Listing"))),
+                 ReportRun::Outcome::Cancelled);
+        QCOMPARE(engine.requests().size(), 1);
+        QVERIFY(f.messages.shown().empty());
+    }
+
     // A catalogue title may hold a slash: the file it names is what counts.
     void titleWithASlashNamesItsFile()
     {

@@ -1,9 +1,17 @@
-// What the program refuses on its command line before anything is made.
+// What the program takes and refuses on its command line, before anything
+// is made and before a display is needed.
+
+#include "commandline.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using aldmere::CommandLine;
+
+Q_DECLARE_METATYPE(aldmere::CommandLine::Mode)
 
 class CommandLineTest : public QObject
 {
@@ -12,7 +20,101 @@ class CommandLineTest : public QObject
 private slots:
     void createDataDirNeedsAName_data();
     void createDataDirNeedsAName();
+    void reportProgress_data();
+    void reportProgress();
+    void parse_data();
+    void parse();
+    void refusedWithoutADisplay_data();
+    void refusedWithoutADisplay();
 };
+
+void CommandLineTest::parse_data()
+{
+    using Mode = CommandLine::Mode;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("dataDirectory");
+    QTest::addColumn<QString>("errorHas");
+    QTest::addRow("nothing") << QStringList{} << Mode::Window << ""
+                             << "";
+    QTest::addRow("data directory") << QStringList{"--data-dir", "/srv/hs"} << Mode::Window << "/srv/hs"
+                                    << "";
+    QTest::addRow("data directory, joined")
+        << QStringList{"--data-dir=/srv/hs", "--program-dir", "/opt/a"} << Mode::Window << "/srv/hs"
+        << "";
+    QTest::addRow("Qt's own options pass")
+        << QStringList{"-platform", "offscreen", "--style=Fusion", "-reverse"} << Mode::Window << ""
+        << "";
+    QTest::addRow("report") << QStringList{"--report", "Risk", "--selection", "1", "--pdf", "a.pdf", "--data-dir", "d"}
+                            << Mode::Report << "d"
+                            << "";
+    QTest::addRow("create") << QStringList{"--create-data-dir", "new"} << Mode::CreateDataDirectory << ""
+                            << "";
+    QTest::addRow("help") << QStringList{"--help"} << Mode::Help << ""
+                          << "";
+    QTest::addRow("unknown option") << QStringList{"--data-folder", "x"} << Mode::Refused << ""
+                                    << "Unknown option 'data-folder'";
+    QTest::addRow("a value missing") << QStringList{"--data-dir"} << Mode::Refused << ""
+                                     << "data-dir";
+    QTest::addRow("empty data directory") << QStringList{"--data-dir="} << Mode::Refused << ""
+                                          << "--data-dir needs the name of a directory";
+    QTest::addRow("a stray argument") << QStringList{"Risk.MDB"} << Mode::Refused << ""
+                                      << "'Risk.MDB'";
+    QTest::addRow("report options without --report") << QStringList{"--pdf", "a.pdf"} << Mode::Refused << ""
+                                                     << "--pdf is taken with --report only";
+    QTest::addRow("progress without --report") << QStringList{"--progress"} << Mode::Refused << ""
+                                               << "--progress is taken with --report only";
+}
+
+void CommandLineTest::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Mode, mode);
+    QFETCH(QString, dataDirectory);
+    QFETCH(QString, errorHas);
+    const CommandLine line = CommandLine::parse(QStringList{"aldmere"} + arguments);
+    QCOMPARE(line.mode, mode);
+    QCOMPARE(line.dataDirectory, dataDirectory);
+    QVERIFY2(line.error.contains(errorHas), qPrintable(line.error));
+    QCOMPARE(line.error.isEmpty(), errorHas.isEmpty());
+}
+
+void CommandLineTest::refusedWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("stderrHas");
+    QTest::addColumn<QByteArray>("stdoutHas");
+    QTest::addRow("unknown option") << QStringList{"--data-folder", "x"} << 2 << QByteArray("Usage: aldmere")
+                                    << QByteArray();
+    QTest::addRow("stray argument") << QStringList{"x"} << 2 << QByteArray("Usage: aldmere") << QByteArray();
+    QTest::addRow("help") << QStringList{"--help"} << 0 << QByteArray() << QByteArray("--data-dir DIR");
+}
+
+void CommandLineTest::refusedWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, stderrHas);
+    QFETCH(QByteArray, stdoutHas);
+    QTemporaryDir cwd;
+    QProcess aldmere;
+    aldmere.setWorkingDirectory(cwd.path());
+    // No display at all: a platform that cannot start would abort the program.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    aldmere.setProcessEnvironment(env);
+    aldmere.start(ALDMERE_PROGRAM, arguments);
+    QVERIFY(aldmere.waitForFinished(30000));
+    QCOMPARE(aldmere.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(aldmere.exitCode(), exitCode);
+    QVERIFY(aldmere.readAllStandardError().contains(stderrHas));
+    QVERIFY(aldmere.readAllStandardOutput().contains(stdoutHas));
+    // Nothing was made in the current directory.
+    QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
 
 void CommandLineTest::createDataDirNeedsAName_data()
 {
@@ -35,6 +137,41 @@ void CommandLineTest::createDataDirNeedsAName()
              "no reason given");
     // The current directory is left as it was.
     QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void CommandLineTest::reportProgress_data()
+{
+    QTest::addColumn<bool>("progress");
+    QTest::addRow("quiet") << false;
+    QTest::addRow("--progress") << true;
+}
+
+// A report run without a window says nothing on success; with --progress it
+// writes the pages done to standard error.
+void CommandLineTest::reportProgress()
+{
+    QFETCH(bool, progress);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QProcess create;
+    create.start(ALDMERE_PROGRAM, {QStringLiteral("--create-data-dir"), data});
+    QVERIFY(create.waitForFinished(30000) && create.exitCode() == 0);
+    QStringList arguments{QStringLiteral("--report"), QStringLiteral("Human"), QStringLiteral("--selection"),
+                          QStringLiteral("1"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("out.pdf")),
+                          QStringLiteral("--data-dir"), data};
+    if (progress)
+        arguments << QStringLiteral("--progress");
+    QProcess aldmere;
+    aldmere.start(ALDMERE_PROGRAM, arguments);
+    QVERIFY(aldmere.waitForFinished(60000));
+    const QByteArray errors = aldmere.readAllStandardError();
+    QVERIFY2(aldmere.exitCode() == 0, errors.constData());
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    QCOMPARE(aldmere.readAllStandardOutput(), QByteArray());
+    if (progress)
+        QVERIFY2(errors.endsWith("Page 1 of 1\n"), errors.constData());
+    else
+        QCOMPARE(errors, QByteArray());
 }
 
 QObject *newCommandLineTest() { return new CommandLineTest; }

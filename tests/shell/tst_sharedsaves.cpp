@@ -129,8 +129,8 @@ void SharedSavesTest::fieldChangedByBoth()
     f.window->switchSection(Section::Event);
     QCOMPARE(f.messages.texts(), QStringList{" Ann - Another user changed the Risk entry while you were editing it:\n"
                                              "\nRisk Description / Study Review\n    yours: \"Mine\"\n    theirs: \"Theirs\""});
-    QCOMPARE(f.messages.shown().back().choices,
-             QStringList({"Keep Mine", "Take Theirs", "Copy Mine and Take Theirs"}));
+    // The first is the default: Enter never overwrites the other user's text.
+    QCOMPARE(f.messages.shown().back().choices, QStringList({"Take Theirs", "Copy Mine and Take Theirs", "Keep Mine"}));
     QCOMPARE(f.window->currentSection(), Section::Event); // the switch went on
     QCOMPARE(::stored(f, "R000000000001", "Risk_Description"), stored);
     QCOMPARE(::stored(f, "R000000000001", "Location_Area"), "Yard");

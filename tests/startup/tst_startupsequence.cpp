@@ -107,6 +107,8 @@ private slots:
     void withoutPasswordsNobodyIsAdministrator();
     void checksTheDataDirectory_data();
     void checksTheDataDirectory();
+    void dataDirectoryGivenReplacesTheNamedOne_data();
+    void dataDirectoryGivenReplacesTheNamedOne();
     void withPasswordsTheLoginDecides();
     void exitInTheLoginEndsStartUp();
     void applicationPathReadsUsersFromTheProgramDirectory();
@@ -255,6 +257,37 @@ void StartupSequenceTest::checksTheDataDirectory()
         QCOMPARE(int(DataDirectory(install.dataPath()).presentFiles().size()), files);
     }
     QCOMPARE(install.dialogs.opened(), outcome == StartupSequence::Outcome::Ready ? 1 : 0);
+}
+
+void StartupSequenceTest::dataDirectoryGivenReplacesTheNamedOne_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a data set") << true;
+    QTest::newRow("no such directory") << false;
+}
+
+void StartupSequenceTest::dataDirectoryGivenReplacesTheNamedOne()
+{
+    QFETCH(bool, exists);
+    Installation install; // aldmere.dat names data/, which holds a data set
+    QTemporaryDir other;
+    const QString given = exists ? other.filePath("set") : other.filePath("missing");
+    if (exists)
+        test::makeStarterData(given);
+    install.splashWaits();
+    StartupSequence startup(install.session);
+    startup.setSplashWait(0);
+    startup.setDataDirectory(given);
+    QCOMPARE(startup.run(), exists ? StartupSequence::Outcome::Ready : StartupSequence::Outcome::Stopped);
+    QCOMPARE(install.session.dataDirectory, given);
+    if (exists) {
+        QCOMPARE(install.messenger.texts(), QStringList());
+    } else {
+        QCOMPARE(install.messenger.texts().size(), 1);
+        QVERIFY2(install.messenger.lastText().contains("given with --data-dir, does not exist"),
+                 qPrintable(install.messenger.lastText()));
+        QVERIFY(!QFileInfo::exists(given));
+    }
 }
 
 void StartupSequenceTest::withPasswordsTheLoginDecides()

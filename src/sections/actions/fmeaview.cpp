@@ -42,7 +42,7 @@ FmeaView::FmeaView(Session &session, Database &riskDb, qint64 entryId, [[maybe_u
     setDatabase(&riskDb);
     setEntry(entryId, windowTitle()); // the panel gives the title with the reference
     setAccessibleName(QStringLiteral("Action Tracking"));
-    addTable(notesTable, missingNotesMessage());
+    addTable(notesTable, missingNotesMessage(), QStringLiteral("This entry's action tracking"));
     connect(&binder(), &FieldBinder::pickRequested, this, &FmeaView::pickFor);
 
     FormPage *page = addPage(QStringLiteral("Action Tracking"), 2);

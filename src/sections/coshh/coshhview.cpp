@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -183,11 +184,29 @@ const QList<Column> medicalTab{
     },
 };
 
+// Boxes that share a label with another box carry a caption beside them
+// (the label text stays as the program has always had it).
+QLabel *captionBeside(const QString &field)
+{
+    static const QHash<QString, QString> captions{{QStringLiteral("Air_UN_Number"), QStringLiteral("by air")},
+                                                  {QStringLiteral("Sea_UN_Number"), QStringLiteral("by sea")}};
+    const QString caption = captions.value(field);
+    if (caption.isEmpty())
+        return nullptr;
+    auto *label = new QLabel(caption);
+    // One width for all, so that the boxes end alike.
+    int widest = 0;
+    for (const QString &each : captions)
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(each));
+    label->setMinimumWidth(widest);
+    return label;
+}
+
 FormPage *addColumn(DetailView &view, QHBoxLayout *columns, const Column &boxes, int pairs = 1)
 {
     auto *page = new FormPage(pairs);
     for (const Box &b : boxes)
-        page->add(view.binder(b.table), b.spec);
+        page->add(view.binder(b.table), b.spec, captionBeside(b.spec.field));
     columns->addWidget(page, 1);
     return page;
 }
@@ -223,15 +242,15 @@ CoshhView::CoshhView(Session &session, Database &coshhDb, QWidget *parent)
     m_definition = GridDefinition::read(session.dataDirectory, Section::COSHH);
     setDatabase(&coshhDb);
     // Loaded and written in this order.
-    addTable(accMed, missing());
-    addTable(compStab, missing());
-    addTable(infoHand, missing());
+    addTable(accMed, missing(), QStringLiteral("The substance's accident and medical page"));
+    addTable(compStab, missing(), QStringLiteral("The substance's composition and stability page"));
+    addTable(infoHand, missing(), QStringLiteral("The substance's information and handling page"));
 
     buildInformationTab();
     buildCompositionTab();
     addColumnsTab(*this, QStringLiteral("Stability"), stabilityTab);
     addColumnsTab(*this, QStringLiteral("Handling"), handlingTab);
-    // Two boxes share the label "UN Number"; a screen reader tells them apart.
+    // Two boxes share the label "UN Number": a caption beside each and its name tell them apart.
     box(QStringLiteral("Air_UN_Number"))->setAccessibleName(QStringLiteral("UN Number (air)"));
     box(QStringLiteral("Sea_UN_Number"))->setAccessibleName(QStringLiteral("UN Number (sea)"));
     buildAccidentTab();

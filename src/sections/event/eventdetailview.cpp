@@ -148,8 +148,8 @@ EventDetailView::EventDetailView(Session &session, Database &eventDb, QWidget *p
     m_definition = GridDefinition::read(session.dataDirectory, Section::Event);
     setDatabase(&eventDb);
     // The entry's own row first: the grid is written before the Info row.
-    addTable(entryTable, infoMissing());
-    addTable(infoTable, infoMissing());
+    addTable(entryTable, infoMissing(), QStringLiteral("This event's rating"));
+    addTable(infoTable, infoMissing(), QStringLiteral("This event's details"));
     connect(&binder(infoTable), &FieldBinder::pickRequested, this, &EventDetailView::pick);
 
     buildDetailsTab();
@@ -224,8 +224,8 @@ void EventDetailView::buildHistoryTab()
 
 void EventDetailView::loaded()
 {
+    // Slot 1 is chosen when the grid is made; a later opening keeps the slot last chosen.
     m_grid->load(*row(entryTable));
-    m_grid->selectSlot(1);
     // The first opening shows Details; later ones the tab last shown.
     if (m_lastTab >= 0)
         tabs()->setCurrentIndex(m_lastTab);

@@ -20,8 +20,7 @@ namespace {
 const QString fId = QStringLiteral("ID");
 const QString fCounter = QStringLiteral("ID_List");
 const QString fReference = QStringLiteral("ID_List_Full");
-constexpr int referenceLength = 9;
-constexpr int counterDigits = 8;
+constexpr int counterRole = Qt::UserRole;
 
 QPushButton *button(const QIcon &icon, const QString &caption, QWidget *parent)
 {
@@ -36,14 +35,6 @@ QPushButton *button(const QIcon &icon, const QString &caption, QWidget *parent)
 QString EventPersonsList::listTitle(PersonKind kind)
 {
     return kind == PersonKind::Injured ? QStringLiteral("Event Injuries") : QStringLiteral("Event Witnesses");
-}
-
-QString EventPersonsList::personReference(PersonKind kind, const QString &counter)
-{
-    const QString n = counter.trimmed();
-    if (n.isEmpty() || n.size() > counterDigits)
-        return QStringLiteral("Limit Reached");
-    return PersonView::prefix(kind) + QString(counterDigits - n.size(), QLatin1Char('0')) + n;
 }
 
 EventPersonsList::EventPersonsList(Session &session, Database &eventDb, PersonView &view, qint64 entryId,
@@ -100,7 +91,10 @@ void EventPersonsList::fillList()
         if (reference.isEmpty())
             continue;
         const QString name = rows.text(PersonView::nameField(kind()));
-        m_list->addItem(reference + QLatin1Char(' ') + (name.isEmpty() ? unknownName() : name));
+        auto *line =
+            new QListWidgetItem(reference + QLatin1Char(' ') + (name.isEmpty() ? unknownName() : name), m_list);
+        // Edit and Delete find the row by its counter: every "Limit Reached" line reads alike.
+        line->setData(counterRole, rows.value(fCounter));
     }
     m_list->setCurrentRow(-1);
 }
@@ -145,8 +139,8 @@ void EventPersonsList::addPerson()
         return;
     }
     const QString counter = rows.text(fCounter);
-    const QString reference = personReference(kind(), counter);
-    if (counter.trimmed().size() > counterDigits)
+    const QString reference = PersonView::personReference(kind(), counter);
+    if (reference == PersonView::limitReached())
         m_session.inform(QStringLiteral(" - Database Limit is reached - Contact Software Support"));
     if (!rows.setValue(fReference, reference) || !rows.update()) {
         m_session.messenger().critical(rows.lastError());
@@ -170,7 +164,7 @@ void EventPersonsList::editPerson()
 void EventPersonsList::editLine(int index)
 {
     if (QListWidgetItem *item = m_list->item(index))
-        runView(Criteria::equals(fReference, item->text().left(referenceLength)));
+        runView(Criteria::equals(fCounter, item->data(counterRole)));
     fillList();
 }
 
@@ -191,7 +185,7 @@ void EventPersonsList::deletePerson()
         return;
     Recordset rows(m_db);
     if (rows.open(table()))
-        rows.findFirst(Criteria::equals(fReference, line.left(referenceLength)));
+        rows.findFirst(Criteria::equals(fCounter, m_list->item(index)->data(counterRole)));
     if (!rows.isOpen() || rows.noMatch() || !rows.hasCurrent()) {
         m_session.inform(PersonView::missingMessage(kind()));
         return;

@@ -26,8 +26,6 @@ public:
     static constexpr int maxPersons = 20;
     static QString listTitle(PersonKind kind);
     static QString unknownName() { return QStringLiteral("*** Unknown Name *** ?"); }
-    // "J" or "W", then the counter padded to eight digits; "Limit Reached" beyond.
-    static QString personReference(PersonKind kind, const QString &counter);
 
     void fillList();
     QStringList lines() const;

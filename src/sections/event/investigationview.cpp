@@ -66,7 +66,7 @@ InvestigationView::InvestigationView(Session &session, Database &eventDb, QWidge
       m_actions(new ActionList(session))
 {
     setDatabase(&eventDb);
-    FieldBinder &fields = addTable(investTable, investMissing());
+    FieldBinder &fields = addTable(investTable, investMissing(), QStringLiteral("This event's investigation"));
     connect(&fields, &FieldBinder::pickRequested, this, &InvestigationView::pick);
 
     FormPage *details = addPage(QStringLiteral("Details"), 2);

@@ -189,7 +189,6 @@ LossMatrix::LossMatrix(Session &session, FieldBinder &binder, QWidget *parent)
     legend->addStretch(1);
     legend->addWidget(new QLabel(QStringLiteral("All Money Values in"), this));
     m_unit = new QLabel(this);
-    m_unit->setAccessibleName(QStringLiteral("Money unit"));
     legend->addWidget(m_unit);
     outer->addLayout(legend);
     outer->addStretch(1);
@@ -198,6 +197,8 @@ LossMatrix::LossMatrix(Session &session, FieldBinder &binder, QWidget *parent)
 void LossMatrix::setMoneyUnit(const QString &unit)
 {
     m_unit->setText(unit);
+    // A screen reader reads the name instead of the text: the name carries the unit.
+    m_unit->setAccessibleName(QStringLiteral("All Money Values in ") + unit);
 }
 
 QString LossMatrix::moneyUnit() const

@@ -5,6 +5,7 @@
 #include "fieldkind.h"
 #include "formpage.h"
 #include "listpicker.h"
+#include "numberbox.h"
 #include "recordset.h"
 #include "session.h"
 
@@ -155,6 +156,15 @@ QString PersonView::titleFor(PersonKind kind, const QString &reference)
            reference + QStringLiteral(" ]");
 }
 
+QString PersonView::personReference(PersonKind kind, const QString &counter)
+{
+    constexpr int digits = 8;
+    const QString n = counter.trimmed();
+    if (n.isEmpty() || n.size() > digits)
+        return limitReached();
+    return prefix(kind) + QString(digits - n.size(), QLatin1Char('0')) + n;
+}
+
 QString PersonView::missingMessage(PersonKind kind)
 {
     return kind == PersonKind::Injured ? QStringLiteral(" - Event 'Injury' Database Entry Missing")
@@ -171,7 +181,7 @@ PersonView::PersonView(Session &session, Database &eventDb, PersonKind kind, QWi
 {
     setDatabase(&eventDb);
     const QString table = tableName(kind);
-    FieldBinder &fields = addTable(table, missingMessage(kind));
+    FieldBinder &fields = addTable(table, missingMessage(kind), deletedName(table));
     connect(&fields, &FieldBinder::pickRequested, this, &PersonView::pick);
 
     const QList<PersonBox> &boxes = kind == PersonKind::Injured ? injuryBoxes : witnessBoxes;
@@ -193,6 +203,8 @@ PersonView::PersonView(Session &session, Database &eventDb, PersonKind kind, QWi
             d->setAnswersOtherButtons(false);
             d->installEventFilter(this);
         }
+        if (auto *n = qobject_cast<NumberBox *>(w))
+            n->setNeverNegative(QStringLiteral("A number of days cannot be negative"));
     }
     resize(1000, 660);
 }
@@ -206,6 +218,22 @@ std::unique_ptr<Recordset> PersonView::openRow(const QString &table)
     if (rs->noMatch() || !rs->hasCurrent())
         return nullptr;
     return rs;
+}
+
+QString PersonView::deletedName(const QString &) const
+{
+    return m_kind == PersonKind::Injured ? QStringLiteral("This injured person") : QStringLiteral("This witness");
+}
+
+bool PersonView::addRowAsNew(const QString &table, Recordset &row)
+{
+    const QString counterField = QStringLiteral("ID_List");
+    if (!DetailView::addRowAsNew(table, row) || !row.edit() ||
+        !row.setValue(QStringLiteral("ID_List_Full"), personReference(m_kind, row.text(counterField))) || !row.update())
+        return false;
+    // Opened again, the view finds the new row, not the deleted one.
+    m_find = Criteria::equals(counterField, row.value(counterField));
+    return true;
 }
 
 bool PersonView::eventFilter(QObject *watched, QEvent *event)

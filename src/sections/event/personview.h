@@ -24,12 +24,18 @@ public:
     static QChar prefix(PersonKind kind);
     static QString titleFor(PersonKind kind, const QString &reference);
     static QString missingMessage(PersonKind kind);
+    // "J" or "W", then the counter padded to eight digits; "Limit Reached" beyond.
+    static QString personReference(PersonKind kind, const QString &counter);
+    static QString limitReached() { return QStringLiteral("Limit Reached"); }
 
     // The row the next load opens.
     void setPerson(const Criteria &find) { m_find = find; }
 
 protected:
     std::unique_ptr<Recordset> openRow(const QString &table) override;
+    QString deletedName(const QString &table) const override;
+    // A person added again gets a reference of its own new counter.
+    bool addRowAsNew(const QString &table, Recordset &row) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

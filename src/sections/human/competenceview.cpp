@@ -6,6 +6,7 @@
 #include "limitedtextedit.h"
 #include "numberbox.h"
 #include "recordset.h"
+#include "session.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -164,6 +165,17 @@ qint64 numberIn(const NumberBox *box)
     return box ? box->number().toLongLong() : 0;
 }
 
+// Why an awarded score is wrong: above the possible score (an empty
+// possible score sets no limit yet).
+QString overPossible(const QString &awarded, const QVariant &possible)
+{
+    bool ok = false;
+    const qint64 score = awarded.trimmed().toLongLong(&ok);
+    if (!ok || possible.isNull() || score <= possible.toLongLong())
+        return {};
+    return QStringLiteral("The score awarded cannot be more than the possible score (%1)").arg(possible.toLongLong());
+}
+
 QString accessibleLabel(const QString &label, const QString &column)
 {
     return label.simplified() + QStringLiteral(" - ") + column;
@@ -175,7 +187,7 @@ CompetenceView::CompetenceView(Session &session, Database &humanDb, QWidget *par
     : DetailView(session, {QStringLiteral("HAss"), initialTitle(), keyPrefix}, parent)
 {
     setDatabase(&humanDb);
-    addTable(assessTable, missingMessage());
+    addTable(assessTable, missingMessage(), QStringLiteral("This person's competence assessment"));
     connect(&binder(), &FieldBinder::edited, this, [this](const QString &field) {
         if (const auto group = scoreGroup(field))
             calcTotals(*group);
@@ -237,7 +249,9 @@ void CompetenceView::buildGroupTab(Group group)
         if (!firstAwarded)
             firstAwarded = awarded;
         grid->addWidget(awarded, row, 1, Qt::AlignTop);
-        grid->addWidget(makeNumberBox(accessibleLabel(c.label, headings.at(1)), c.possible), row, 2, Qt::AlignTop);
+        NumberBox *possible = makeNumberBox(accessibleLabel(c.label, headings.at(1)), c.possible);
+        grid->addWidget(possible, row, 2, Qt::AlignTop);
+        awarded->setRule([possible](const QString &typed) { return overPossible(typed, possible->number()); });
         grid->addWidget(
             fields.add(fieldSpec(accessibleLabel(c.label, headings.at(2)), c.performance, FieldKind::Multi, 600), page),
             row, 3);
@@ -376,6 +390,28 @@ void CompetenceView::insertPossibleScore(int score)
     }
     for (Group g : {Group::Communication, Group::Leadership, Group::Personal})
         calcTotals(g);
+}
+
+bool CompetenceView::readyToClose()
+{
+    if (!writable())
+        return true;
+    // A possible score lowered after the award was typed is caught here: nothing wrong is stored.
+    for (const GroupDef &g : groups()) {
+        for (const Criterion &c : g.criteria) {
+            NumberBox *awarded = numberBox(c.score);
+            const QString over = overPossible(awarded->text(), numberBox(c.possible)->number());
+            if (over.isEmpty())
+                continue;
+            const QString name = c.score == QLatin1String("Other1") ? ownCriterion() : c.label.simplified();
+            session().inform(QStringLiteral(" - %1 - %2").arg(over, name));
+            tabs()->setCurrentWidget(awarded->parentWidget());
+            awarded->setFocus(Qt::OtherFocusReason);
+            awarded->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 void CompetenceView::loaded()

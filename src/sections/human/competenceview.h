@@ -51,6 +51,7 @@ public:
 
 protected:
     bool writeRow(const QString &table, Recordset &row) override;
+    bool readyToClose() override;
     void loaded() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

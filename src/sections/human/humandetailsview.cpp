@@ -53,7 +53,7 @@ HumanDetailsView::HumanDetailsView(Session &session, Database &humanDb, QWidget 
     setDatabase(&humanDb);
     // The entry row itself: found by its ID like a detail row. Only the
     // eighteen fields below are bound, so nothing the panel wrote is touched.
-    addTable(entryTable, missingMessage());
+    addTable(entryTable, missingMessage(), QStringLiteral("This person's personal details"));
     connect(&binder(), &FieldBinder::pickRequested, this, &HumanDetailsView::pick);
 
     FormPage *page = addPage(QStringLiteral("Details"), 2);

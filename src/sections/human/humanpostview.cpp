@@ -58,7 +58,7 @@ HumanPostView::HumanPostView(Session &session, Database &humanDb, QWidget *paren
       m_training(new TrainingList(session))
 {
     setDatabase(&humanDb);
-    addTable(postTable, missingMessage());
+    addTable(postTable, missingMessage(), QStringLiteral("This person's post details"));
 
     // The row's ID travels unseen and is written back as it was read.
     binder().add(fieldSpec(QString(), "ID", FieldKind::Hidden), this);

@@ -75,8 +75,8 @@ HazardView::HazardView(Session &session, Database &riskDb, StudyClipboard &clipb
       m_gotoCoshh(std::move(gotoCoshh))
 {
     setDatabase(&riskDb);
-    addTable(hazardTable, hazardMissing());
-    addTable(notesTable, notesMissing());
+    addTable(hazardTable, hazardMissing(), QStringLiteral("This entry's hazard study"));
+    addTable(notesTable, notesMissing(), QStringLiteral("This entry's hazard study notes"));
     connect(&hazardFields(), &FieldBinder::pickRequested, this, &HazardView::pick);
 
     FormPage *hazard = addPage(QStringLiteral("Hazard"));

@@ -148,8 +148,8 @@ RiskAssessmentView::RiskAssessmentView(Session &session, Database &riskDb, QWidg
     QString error;
     m_definition = GridDefinition::read(session.dataDirectory, Section::Risk, &error);
     setDatabase(&riskDb);
-    addTable(riskTable, riskMissing());
-    addTable(notesTable, notesMissing());
+    addTable(riskTable, riskMissing(), QStringLiteral("This entry's risk assessment"));
+    addTable(notesTable, notesMissing(), QStringLiteral("This entry's risk assessment notes"));
     for (const QString &t : {riskTable, notesTable})
         connect(&binder(t), &FieldBinder::pickRequested, this, &RiskAssessmentView::pick);
     connect(&binder(notesTable), &FieldBinder::edited, this, [this](const QString &field) {

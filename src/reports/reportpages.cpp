@@ -1,0 +1,600 @@
+#include "reportpages.h"
+
+#include "reportprogress.h"
+
+#include <QDataStream>
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace aldmere {
+
+namespace {
+
+constexpr qreal unitsPerMm = ReportPages::unitsPerInch / 25.4;
+constexpr qreal marginMm = 12;
+// Lines a text may take before the rest is cut: the page must keep room for records.
+constexpr int maxHeadingLines = 6;
+constexpr int maxGroupLines = 4;
+constexpr int maxHeaderLines = 3;
+constexpr int progressEveryRecords = 256;
+
+int pixels(qreal points)
+{
+    return qRound(points * ReportPages::unitsPerInch / 72);
+}
+
+// Text is set without kerning and ligatures where its script needs no
+// shaping, which also makes a PDF's text copy out exactly as stored; sizes
+// are in layout units, so the measures hold on every device.
+QFont reportFont(qreal points, bool bold = false)
+{
+    QFont f;
+    f.setPixelSize(pixels(points));
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// Line breaks as "\n", no other control characters, no trailing line breaks.
+void normalise(QString &text)
+{
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (plain)
+        return;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('\n');
+        else if (c.unicode() < 0x20 && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+}
+
+void normalise(ReportData::Row &row)
+{
+    for (QString &s : row.group)
+        normalise(s);
+    for (QString &s : row.cells)
+        normalise(s);
+}
+
+qreal alignedX(qreal x, qreal width, qreal textWidth, Qt::Alignment align)
+{
+    if (align & Qt::AlignRight)
+        return x + width - textWidth;
+    if (align & Qt::AlignHCenter)
+        return x + (width - textWidth) / 2;
+    return x;
+}
+
+Qt::Alignment alignment(LayoutColumn::Align a)
+{
+    switch (a) {
+    case LayoutColumn::Align::Center:
+        return Qt::AlignHCenter;
+    case LayoutColumn::Align::Right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+// The records of the first pass, in a temporary file: read again for painting
+// any page, without holding them in memory.
+class ReportPages::Spool
+{
+public:
+    bool open(QString *error)
+    {
+        m_file.setFileTemplate(QDir(QDir::tempPath()).filePath(QStringLiteral("aldmere-report-XXXXXX")));
+        if (!m_file.open())
+            return failed(error);
+        m_stream.setDevice(&m_file);
+        m_stream.setByteOrder(QDataStream::LittleEndian);
+        return true;
+    }
+    qint64 pos() const { return m_file.pos(); }
+    qint64 size() const { return m_size; }
+    bool append(const ReportData::Row &row, QString *error)
+    {
+        m_stream << row.entryId << row.group << row.cells;
+        return m_stream.status() == QDataStream::Ok || failed(error);
+    }
+    bool finish(QString *error)
+    {
+        if (!m_file.flush() || m_stream.status() != QDataStream::Ok)
+            return failed(error);
+        m_size = m_file.size();
+        return true;
+    }
+    bool seek(qint64 offset, QString *error)
+    {
+        m_stream.resetStatus();
+        return m_file.seek(offset) || failed(error);
+    }
+    bool read(ReportData::Row *row, QString *error)
+    {
+        m_stream >> row->entryId >> row->group >> row->cells;
+        return m_stream.status() == QDataStream::Ok || failed(error);
+    }
+
+private:
+    bool failed(QString *error)
+    {
+        *error =
+            QStringLiteral("The report's records cannot be kept in the temporary file %1: %2")
+                .arg(QDir::toNativeSeparators(m_file.fileName().isEmpty() ? m_file.fileTemplate() : m_file.fileName()),
+                     m_file.errorString());
+        return false;
+    }
+
+    QTemporaryFile m_file;
+    QDataStream m_stream;
+    qint64 m_size = 0;
+};
+
+ReportPages::Face::Face(const QFont &f) : font(f), metrics(f), pitch(metrics.lineSpacing()), ascent(metrics.ascent()) {}
+
+void ReportPages::wrap(const QString &text, const Face &face, qreal width, std::vector<TextLine> *lines)
+{
+    lines->clear();
+    if (text.isEmpty())
+        return;
+    int start = 0;
+    for (;;) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = int(text.size());
+        const int length = end - start;
+        // Most values fit on one line: measuring them is enough.
+        const bool whole = start == 0 && end == text.size();
+        const QString paragraph = whole ? text : text.mid(start, length);
+        const qreal natural = length == 0 ? 0 : face.metrics.horizontalAdvance(paragraph);
+        if (natural <= width) {
+            lines->push_back({start, length, natural});
+        } else {
+            QTextLayout layout(paragraph, face.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines->push_back({start + line.textStart(), line.textLength(), line.naturalTextWidth()});
+            }
+            layout.endLayout();
+        }
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+}
+
+ReportPages::ReportPages(const ReportLayout &layout, const ReportData &data, const QString &title)
+    : m_layout(layout), m_data(data), m_title(title), m_grouped(!layout.group.isEmpty()), m_body(reportFont(8)),
+      m_bold(reportFont(8, true)), m_title13(reportFont(13, true)), m_title10(reportFont(10, true)),
+      m_footer(reportFont(7)), m_hPad(0.6 * unitsPerMm), m_vPad(0.35 * unitsPerMm)
+{
+    const QRectF paint = pageLayout().paintRect(QPageLayout::Millimeter);
+    m_size = QSizeF(paint.width() * unitsPerMm, paint.height() * unitsPerMm);
+    m_date = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy"));
+    m_cellLines.resize(m_layout.columns.size());
+    layOutHeader();
+    layOutColumns();
+}
+
+ReportPages::~ReportPages() = default;
+
+QPageLayout ReportPages::pageLayout() const
+{
+    return QPageLayout(QPageSize(QPageSize::A4), m_layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+}
+
+qreal ReportPages::placeWrapped(const QString &text, const Face &face, qreal x, qreal y, qreal width, int maxLines,
+                                Qt::Alignment align, std::vector<Placed> *out) const
+{
+    std::vector<TextLine> lines;
+    wrap(text, face, width, &lines);
+    const int shown = std::min(int(lines.size()), maxLines);
+    for (int i = 0; i < shown; ++i) {
+        QString part = text.mid(lines[i].start, lines[i].length);
+        qreal partWidth = lines[i].width;
+        if (i == shown - 1 && shown < int(lines.size())) {
+            // Cut: what does not fit ends the last line shown, elided.
+            part = face.metrics.elidedText(text.mid(lines[i].start).simplified(), Qt::ElideRight, width);
+            partWidth = face.metrics.horizontalAdvance(part);
+        }
+        out->push_back({QPointF(alignedX(x, width, partWidth, align), y + face.ascent + i * face.pitch), part, &face});
+    }
+    return y + shown * face.pitch;
+}
+
+void ReportPages::layOutHeader()
+{
+    const qreal width = m_size.width();
+    const qreal left = width * 0.65;
+    const QString company = m_data.headerValue(QStringLiteral("Company"));
+    qreal y = std::max(placeWrapped(m_title, m_title13, 0, 0, left - m_hPad, maxHeaderLines, Qt::AlignLeft, &m_header),
+                       placeWrapped(company, m_body, left, 0, width - left, maxHeaderLines, Qt::AlignRight, &m_header));
+    struct Pair {
+        QString caption;
+        QString value;
+    };
+    std::vector<Pair> pairs;
+    for (const QString &field : m_layout.header) {
+        QString value = m_data.headerValue(field);
+        normalise(value);
+        if (field.compare(QLatin1String("Company"), Qt::CaseInsensitive) == 0 || value.isEmpty())
+            continue;
+        if (field.compare(QLatin1String("Report_Title"), Qt::CaseInsensitive) == 0) {
+            y = placeWrapped(value, m_title10, 0, y + m_vPad, width, maxHeaderLines, Qt::AlignLeft, &m_header);
+            continue;
+        }
+        QString caption = printHeaderCaption(field);
+        if (caption.isEmpty()) // a user heading, captioned by its own caption field
+            caption = m_data.headerValue(field.endsWith(QLatin1Char('1')) ? QStringLiteral("Userhead1")
+                                                                          : QStringLiteral("Userhead2"));
+        normalise(caption);
+        pairs.push_back({caption.simplified(), value});
+    }
+    // Three pairs to a line, each its caption in bold and its value after it.
+    const qreal cell = width / 3;
+    for (size_t i = 0; i < pairs.size(); i += 3) {
+        const qreal top = y + m_vPad;
+        qreal bottom = top;
+        for (size_t j = i; j < std::min(i + 3, pairs.size()); ++j) {
+            const qreal x = cell * qreal(j - i);
+            const QString caption = m_bold.metrics.elidedText(pairs[j].caption, Qt::ElideRight, cell / 2 - m_hPad);
+            const qreal captionWidth =
+                m_bold.metrics.horizontalAdvance(caption) + m_bold.metrics.horizontalAdvance(QLatin1Char(' '));
+            m_header.push_back({QPointF(x, top + m_bold.ascent), caption, &m_bold});
+            bottom =
+                std::max({bottom, top + m_bold.pitch,
+                          placeWrapped(pairs[j].value, m_body, x + captionWidth, top, cell - captionWidth - 2 * m_hPad,
+                                       maxHeaderLines, Qt::AlignLeft, &m_header)});
+        }
+        y = bottom;
+    }
+    m_headingsTop = y + 2 * unitsPerMm;
+}
+
+void ReportPages::layOutColumns()
+{
+    const int columns = int(m_layout.columns.size());
+    const qreal width = m_size.width();
+    // A date column is never narrower than a DD,Mon,YYYY date: the others give way.
+    qreal dateWidth = 0;
+    for (int month = 1; month <= 12; ++month)
+        dateWidth = std::max(
+            dateWidth, m_body.metrics.horizontalAdvance(
+                           QStringLiteral("00,%1,0000").arg(QLocale::c().monthName(month, QLocale::ShortFormat))));
+    dateWidth += 2 * m_hPad + 1;
+    std::vector<bool> fixed(columns, false);
+    m_columnWidth.assign(columns, 0);
+    for (bool changed = true; changed;) {
+        changed = false;
+        qreal shares = 0;
+        qreal rest = width;
+        for (int c = 0; c < columns; ++c) {
+            if (fixed[c])
+                rest -= dateWidth;
+            else
+                shares += m_layout.columns.at(c).width;
+        }
+        if (rest <= 0 || shares <= 0) {
+            // Too many dates for the page: every column keeps its share.
+            fixed.assign(columns, false);
+            qreal all = 0;
+            for (const LayoutColumn &c : m_layout.columns)
+                all += c.width;
+            for (int c = 0; c < columns; ++c)
+                m_columnWidth[c] = width * m_layout.columns.at(c).width / all;
+            break;
+        }
+        for (int c = 0; c < columns; ++c) {
+            m_columnWidth[c] = fixed[c] ? dateWidth : rest * m_layout.columns.at(c).width / shares;
+            if (!fixed[c] && m_layout.columns.at(c).date && m_columnWidth[c] < dateWidth) {
+                fixed[c] = true;
+                changed = true;
+            }
+        }
+    }
+    m_columnX.assign(columns, 0);
+    for (int c = 1; c < columns; ++c)
+        m_columnX[c] = m_columnX[c - 1] + m_columnWidth[c - 1];
+
+    qreal bottom = m_headingsTop + m_vPad;
+    for (int c = 0; c < columns; ++c) {
+        const LayoutColumn &column = m_layout.columns.at(c);
+        QString caption = column.caption;
+        normalise(caption);
+        bottom = std::max(bottom, placeWrapped(caption, m_bold, m_columnX[c] + m_hPad, m_headingsTop + m_vPad,
+                                               m_columnWidth[c] - 2 * m_hPad, maxHeadingLines, alignment(column.align),
+                                               &m_headings));
+    }
+    m_headingBand = QRectF(0, m_headingsTop, width, bottom + m_vPad - m_headingsTop);
+    m_bodyTop = m_headingBand.bottom() + m_vPad;
+    m_bodyBottom = m_size.height() - m_footer.pitch - 2 * unitsPerMm;
+}
+
+qreal ReportPages::rowHeight(int lines) const
+{
+    return 2 * m_vPad + lines * m_body.pitch;
+}
+
+int ReportPages::measureRow(const ReportData::Row &row)
+{
+    int lines = 1;
+    for (int c = 0; c < int(m_cellLines.size()); ++c) {
+        wrap(row.cells.at(c), m_body, m_columnWidth[c] - 2 * m_hPad, &m_cellLines[c]);
+        lines = std::max(lines, int(m_cellLines[c].size()));
+    }
+    return lines;
+}
+
+QString ReportPages::groupHeading(const ReportData::Row &row, bool continued) const
+{
+    QStringList parts;
+    for (int g = 0; g < row.group.size(); ++g)
+        parts << m_data.groupCaptions.at(g) + QStringLiteral(": ") + row.group.at(g);
+    QString text = parts.join(QStringLiteral("     "));
+    if (continued)
+        text += QStringLiteral(" (continued)");
+    return text;
+}
+
+qreal ReportPages::groupHeadingHeight(const ReportData::Row &row, bool continued)
+{
+    wrap(groupHeading(row, continued), m_bold, m_size.width() - 2 * m_hPad, &m_scratch);
+    return 2 * m_vPad + std::clamp(int(m_scratch.size()), 1, maxGroupLines) * m_bold.pitch;
+}
+
+qreal ReportPages::drawGroupHeading(QPainter &painter, const ReportData::Row &row, bool continued, qreal y)
+{
+    std::vector<Placed> placed;
+    const qreal bottom = placeWrapped(groupHeading(row, continued), m_bold, m_hPad, y + m_vPad,
+                                      m_size.width() - 2 * m_hPad, maxGroupLines, Qt::AlignLeft, &placed);
+    painter.setFont(m_bold.font);
+    for (const Placed &p : placed)
+        painter.drawText(p.baseline, p.text);
+    painter.setFont(m_body.font);
+    return std::max(bottom, y + m_vPad + m_bold.pitch) + m_vPad;
+}
+
+qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, int from, int to, qreal y)
+{
+    const qreal top = y + m_vPad + m_body.ascent;
+    for (int c = 0; c < int(m_cellLines.size()); ++c) {
+        const QString &text = row.cells.at(c);
+        const std::vector<TextLine> &lines = m_cellLines[c];
+        const Qt::Alignment align = alignment(m_layout.columns.at(c).align);
+        const qreal x = m_columnX[c] + m_hPad;
+        const qreal width = m_columnWidth[c] - 2 * m_hPad;
+        for (int i = from; i < std::min(to, int(lines.size())); ++i) {
+            const TextLine &l = lines[i];
+            const QPointF at(alignedX(x, width, l.width, align), top + (i - from) * m_body.pitch);
+            painter.drawText(at, l.length == text.size() ? text : text.mid(l.start, l.length));
+        }
+    }
+    return y + rowHeight(to - from);
+}
+
+bool ReportPages::layOut(ReportRecords &records, ReportProgress *progress, QString *error)
+{
+    m_cancelled = false;
+    m_starts.clear();
+    m_spool = std::make_unique<Spool>();
+    if (!m_spool->open(error))
+        return false;
+    auto cancel = [&] {
+        m_cancelled = true;
+        *error = ReportProgress::cancelledText();
+        return false;
+    };
+    const qreal top = m_bodyTop;
+    const qreal bottom = m_bodyBottom;
+    m_starts.push_back({0, 0, true});
+    qreal y = top;
+    bool pageEmpty = true;
+    auto newPage = [&](qint64 offset, int line, bool freshEntry) {
+        m_starts.push_back({offset, line, freshEntry});
+        y = top;
+        pageEmpty = true;
+        return !progress || progress->layingOut(pageCount());
+    };
+    bool havePrevious = false;
+    qint64 previousEntry = 0;
+    int count = 0;
+    ReportData::Row row;
+    while (records.next(&row)) {
+        normalise(row);
+        const qint64 offset = m_spool->pos();
+        if (!m_spool->append(row, error))
+            return false;
+        const bool fresh = !havePrevious || row.entryId != previousEntry;
+        havePrevious = true;
+        previousEntry = row.entryId;
+        const int lines = measureRow(row);
+        int line = 0;
+        for (;;) {
+            const bool freshHere = fresh && line == 0;
+            // At the top of a page the entry's heading comes first, marked
+            // "(continued)" unless the entry starts there.
+            qreal heading = 0;
+            if (m_grouped && pageEmpty)
+                y = top + groupHeadingHeight(row, !freshHere);
+            else if (m_grouped && freshHere)
+                heading = groupHeadingHeight(row, false);
+            const int rest = lines - line;
+            if (y + heading + rowHeight(rest) <= bottom) {
+                y += heading + rowHeight(rest);
+                pageEmpty = false;
+                break;
+            }
+            const int fit = int(std::floor((bottom - y - heading - 2 * m_vPad) / m_body.pitch));
+            const qreal topOfNext = top + (m_grouped ? groupHeadingHeight(row, !freshHere) : 0);
+            if (!pageEmpty && (topOfNext + rowHeight(rest) <= bottom || fit < 1)) {
+                if (!newPage(offset, line, freshHere))
+                    return cancel();
+                continue;
+            }
+            // Taller than a page: as many lines as fit, the rest on the next.
+            line += std::clamp(fit, 1, rest);
+            pageEmpty = false;
+            if (line >= lines) {
+                y = bottom;
+                break;
+            }
+            if (!newPage(offset, line, false))
+                return cancel();
+        }
+        if (++count % progressEveryRecords == 0 && progress && !progress->layingOut(pageCount()))
+            return cancel();
+    }
+    if (!records.error().isEmpty()) {
+        *error = records.error();
+        return false;
+    }
+    return m_spool->finish(error);
+}
+
+void ReportPages::paintFrame(QPainter &painter, int page) const
+{
+    painter.setPen(Qt::black);
+    for (const Placed &p : m_header) {
+        painter.setFont(p.face->font);
+        painter.drawText(p.baseline, p.text);
+    }
+    painter.fillRect(m_headingBand, QColor(225, 225, 225));
+    painter.setFont(m_bold.font);
+    for (const Placed &p : m_headings)
+        painter.drawText(p.baseline, p.text);
+    painter.setFont(m_footer.font);
+    const qreal baseline = m_size.height() - m_footer.metrics.descent();
+    painter.drawText(QPointF(0, baseline), m_date);
+    const QString number = QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount());
+    painter.drawText(QPointF(m_size.width() - m_footer.metrics.horizontalAdvance(number), baseline), number);
+    painter.setFont(m_body.font);
+}
+
+bool ReportPages::paintPage(QPainter &painter, int page, QString *error)
+{
+    if (!m_spool || page < 0 || page >= pageCount()) {
+        *error = QStringLiteral("The report has no page %1").arg(page + 1);
+        return false;
+    }
+    paintFrame(painter, page);
+    if (m_spool->size() == 0) {
+        painter.drawText(QPointF(m_hPad, m_bodyTop + m_vPad + m_body.ascent),
+                         QStringLiteral("No records meet the selection."));
+        return true;
+    }
+    const PageStart start = m_starts[page];
+    const PageStart end = page + 1 < pageCount() ? m_starts[page + 1] : PageStart{m_spool->size(), 0, false};
+    if (!m_spool->seek(start.offset, error))
+        return false;
+    qreal y = m_bodyTop;
+    bool first = true;
+    qint64 previousEntry = 0;
+    ReportData::Row row;
+    for (;;) {
+        const qint64 offset = m_spool->pos();
+        if (offset > end.offset || (offset == end.offset && end.line == 0))
+            break;
+        if (!m_spool->read(&row, error))
+            return false;
+        const int lines = measureRow(row);
+        const int from = first ? start.line : 0;
+        const int to = offset == end.offset ? end.line : lines;
+        if (m_grouped && first)
+            y = drawGroupHeading(painter, row, !(start.freshEntry && start.line == 0), y);
+        else if (m_grouped && row.entryId != previousEntry)
+            y = drawGroupHeading(painter, row, false, y);
+        y = drawRowLines(painter, row, from, to, y);
+        first = false;
+        previousEntry = row.entryId;
+        if (offset == end.offset)
+            break;
+    }
+    return true;
+}
+
+bool ReportPages::paint(QPagedPaintDevice &device, ReportProgress *progress, QString *error)
+{
+    m_cancelled = false;
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        *error = QStringLiteral("The report cannot be drawn on the chosen output");
+        return false;
+    }
+    // A printer whose margins are wider than the report's gets the page a
+    // little smaller. A device at the layout's resolution is painted unscaled:
+    // a PDF then carries no transformation with every text.
+    qreal scale = std::min(device.width() / m_size.width(), device.height() / m_size.height());
+    if (std::abs(scale - 1) < 0.001)
+        scale = 1;
+    bool ok = true;
+    for (int page = 0; ok && page < pageCount(); ++page) {
+        if (page > 0 && !device.newPage()) {
+            *error = QStringLiteral("The report output refused a new page");
+            ok = false;
+            break;
+        }
+        if (scale != 1) {
+            painter.save();
+            painter.scale(scale, scale);
+        }
+        ok = paintPage(painter, page, error);
+        if (scale != 1)
+            painter.restore();
+        if (ok && progress && !progress->painted(page + 1, pageCount())) {
+            m_cancelled = true;
+            *error = ReportProgress::cancelledText();
+            ok = false;
+            // A print job stops unprinted rather than with the pages so far.
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort();
+        }
+    }
+    if (!painter.end() && ok) {
+        *error = QStringLiteral("The report output could not be finished");
+        ok = false;
+    }
+    return ok;
+}
+
+bool ReportPages::forEachRecord(const std::function<bool(const ReportData::Row &)> &visit, QString *error)
+{
+    if (!m_spool)
+        return true;
+    if (!m_spool->seek(0, error))
+        return false;
+    ReportData::Row row;
+    while (m_spool->pos() < m_spool->size()) {
+        if (!m_spool->read(&row, error))
+            return false;
+        if (!visit(row))
+            return false;
+    }
+    return true;
+}
+
+} // namespace aldmere
