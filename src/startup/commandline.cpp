@@ -13,7 +13,7 @@ const QString report = QStringLiteral("report");
 const QString selectionName = QStringLiteral("selection");
 const QString pdf = QStringLiteral("pdf");
 const QString csv = QStringLiteral("csv");
-const QString progress = QStringLiteral("progress");
+const QString progressName = QStringLiteral("progress");
 
 // The options QApplication takes out of the command line itself: with a value, then without.
 const QStringList qtWithValue{"platform",        "platformpluginpath", "platformtheme", "plugin",
@@ -76,7 +76,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.addOption(help);
     for (const QString &name : {programDir, dataDir, create, report, selectionName, pdf, csv})
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
-    parser.addOption(QCommandLineOption(progress));
+    parser.addOption(QCommandLineOption(progressName));
     if (!parser.parse(ours)) {
         line.mode = Mode::Refused;
         line.error = parser.errorText();
@@ -98,14 +98,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.selection = parser.value(selectionName);
     line.pdfFile = parser.value(pdf);
     line.csvFile = parser.value(csv);
-    line.progress = parser.isSet(progress);
+    line.progress = parser.isSet(progressName);
     if (parser.isSet(create)) {
         line.mode = Mode::CreateDataDirectory;
     } else if (parser.isSet(report)) {
         line.mode = Mode::Report;
     } else {
         // Options of a report without --report would be ignored: refused instead.
-        for (const QString &name : {selectionName, pdf, csv, progress}) {
+        for (const QString &name : {selectionName, pdf, csv, progressName}) {
             if (parser.isSet(name)) {
                 line.mode = Mode::Refused;
                 line.error = QStringLiteral("--%1 is taken with --report only.").arg(name);
