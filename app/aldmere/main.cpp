@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "menushortcuts.h"
 #include "messenger.h"
+#include "programfolders.h"
 #include "reportcommand.h"
 #include "session.h"
 #include "starterdata.h"
@@ -17,10 +18,9 @@
 
 namespace {
 
-QString programDirectory(const aldmere::CommandLine &line)
+aldmere::ProgramFolders programFolders(const aldmere::CommandLine &line)
 {
-    return line.programDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                           : QDir(line.programDirectory).absolutePath();
+    return aldmere::ProgramFolders::forThisProgram(line.programDirectory);
 }
 
 // Only the error of the run reaches a cron job's mail, not Qt's notes on the platform.
@@ -42,7 +42,9 @@ int runReport(int argc, char *argv[], const aldmere::CommandLine &line)
     options.pdfFile = line.pdfFile;
     options.csvFile = line.csvFile;
     options.dataDirectory = line.dataDirectory;
-    options.programDirectory = programDirectory(line);
+    const aldmere::ProgramFolders folders = programFolders(line);
+    options.configDirectory = folders.configDirectory;
+    options.siteConfigDirectory = folders.siteDirectory;
     options.progress = line.progress;
     QString error;
     const int status = aldmere::ReportCommand::run(options, &error);
@@ -61,7 +63,9 @@ int runListCommand(int argc, char *argv[], const aldmere::CommandLine &line)
     options.pdfFile = line.pdfFile;
     options.csvFile = line.csvFile;
     options.dataDirectory = line.dataDirectory;
-    options.programDirectory = programDirectory(line);
+    const aldmere::ProgramFolders folders = programFolders(line);
+    options.configDirectory = folders.configDirectory;
+    options.siteConfigDirectory = folders.siteDirectory;
     QString error;
     int status = 1;
     if (line.mode == aldmere::CommandLine::Mode::VerifyHistory) {
@@ -133,9 +137,17 @@ int main(int argc, char *argv[])
     aldmere::DialogMessenger messenger;
     aldmere::ExecDialogHost dialogs;
     aldmere::Session session(messenger, dialogs);
-    session.programDirectory = programDirectory(line);
+    const aldmere::ProgramFolders folders = programFolders(line);
+    QString error;
+    if (!folders.prepare(&error)) {
+        messenger.critical(error);
+        return 1;
+    }
+    folders.applyTo(session);
 
     aldmere::StartupSequence startup(session);
+    if (folders.installed)
+        startup.offerDataSet(folders.newDataSet);
     if (!line.dataDirectory.isEmpty())
         startup.setDataDirectory(QDir(line.dataDirectory).absolutePath());
     switch (startup.run()) {
@@ -146,7 +158,6 @@ int main(int argc, char *argv[])
 
     aldmere::MainWindow window(session);
     messenger.setParent(&window);
-    QString error;
     if (!window.openDatabases(&error)) {
         messenger.critical(error);
         return 1;

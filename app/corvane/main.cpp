@@ -3,6 +3,7 @@
 #include "graphwindow.h"
 #include "headlessgraph.h"
 #include "messenger.h"
+#include "programfolders.h"
 #include "session.h"
 
 #include "menushortcuts.h"
@@ -62,10 +63,9 @@ void describe(QCommandLineParser &parser)
         parser.addOption(o);
 }
 
-QString programDirectory(const QCommandLineParser &parser)
+aldmere::ProgramFolders programFolders(const QCommandLineParser &parser)
 {
-    return parser.isSet(programDirOption()) ? QDir(parser.value(programDirOption())).absolutePath()
-                                            : QCoreApplication::applicationDirPath();
+    return aldmere::ProgramFolders::forThisProgram(parser.value(programDirOption()));
 }
 
 // --render and --counts: no window, no display, no login.
@@ -86,7 +86,9 @@ int headless(int argc, char *argv[], bool render)
 
     QString dataDir = parser.value(dataDirOption());
     if (dataDir.isEmpty()) {
-        const aldmere::ConfigFiles::InitSettings init = aldmere::ConfigFiles(programDirectory(parser)).readInit();
+        const aldmere::ProgramFolders folders = programFolders(parser);
+        const aldmere::ConfigFiles::InitSettings init =
+            aldmere::ConfigFiles(folders.configDirectory, folders.siteDirectory).readInit();
         if (!init.ok()) {
             err << "corvane: " << init.error << Qt::endl;
             return 1;
@@ -134,9 +136,15 @@ int main(int argc, char *argv[])
     aldmere::DialogMessenger messenger;
     aldmere::ExecDialogHost dialogs;
     aldmere::Session session(messenger, dialogs);
-    session.programDirectory = programDirectory(parser);
+    const aldmere::ProgramFolders folders = programFolders(parser);
+    QString error;
+    if (!folders.prepare(&error)) {
+        messenger.critical(error);
+        return 1;
+    }
+    folders.applyTo(session);
 
-    switch (aldmere::startCorvane(session)) {
+    switch (aldmere::startCorvane(session, 3000, folders.newDataSet)) {
     case aldmere::StartupSequence::Outcome::Ready:
         break;
     case aldmere::StartupSequence::Outcome::Exited:

@@ -143,7 +143,7 @@ void ListPicker::openList()
 {
     BusyCursor busy;
     m_prefix->clear();
-    m_autoSelect->setChecked(ConfigFiles(m_session.programDirectory).autoSelect());
+    m_autoSelect->setChecked(ConfigFiles::of(m_session).autoSelect());
 
     DbFile file = DbFile::Data;
     Database::Mode mode = Database::Mode::ReadWrite; // the list editor writes through this handle
@@ -233,7 +233,7 @@ void ListPicker::setAutoSelect(bool on)
 void ListPicker::autoSelectClicked(bool on)
 {
     QString error;
-    if (!ConfigFiles(m_session.programDirectory).writeAutoSelect(on, &error))
+    if (!ConfigFiles::of(m_session).writeAutoSelect(on, &error))
         m_session.messenger().critical(error);
 }
 

@@ -264,7 +264,7 @@ bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &page
         if (path.isEmpty())
             return;
         QString why;
-        if (!checkReportOutput(path, dataDirectory, m_programDirectory, &why)) {
+        if (!checkReportOutput(path, dataDirectory, m_configDirectory, &why)) {
             tell(&dialog, title, why, true);
             return;
         }

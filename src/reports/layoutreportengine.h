@@ -41,8 +41,8 @@ public:
     bool run(const ReportRequest &request, QString *error) override;
     bool cancelled() const override { return m_cancelled; }
 
-    // The program directory, whose configuration files a save never replaces.
-    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+    // The settings directory, whose files a save never replaces.
+    void setConfigDirectory(const QString &directory) { m_configDirectory = directory; }
 
     // Paints laid-out pages into a PDF file, put in place only when whole;
     // false and *error when it fails or the progress asked to stop.
@@ -72,7 +72,7 @@ private:
     DialogHost &m_dialogs;
     PrinterSource m_printers;
     ProgressSource m_progress;
-    QString m_programDirectory;
+    QString m_configDirectory;
     bool m_cancelled = false;
 };
 

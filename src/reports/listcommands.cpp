@@ -41,7 +41,7 @@ bool writeOutput(const PlainList &list, const ListCommands::Options &options, co
                  QString *error)
 {
     const QString path = QDir().absoluteFilePath(options.csvFile.isEmpty() ? options.pdfFile : options.csvFile);
-    if (!checkReportOutput(path, dataDirectory, options.programDirectory, error))
+    if (!checkReportOutput(path, dataDirectory, options.configDirectory, error))
         return false;
     return options.csvFile.isEmpty() ? writePlainListPdf(list, path, error) : writePlainListCsv(list, path, error);
 }
@@ -113,7 +113,8 @@ int ListCommands::due(const Options &options, const QString &days, const QDate &
     if (!oneOutput(options, error))
         return failed;
     QString dataDirectory;
-    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.programDirectory, &dataDirectory, error))
+    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
+                                         &dataDirectory, error))
         return failed;
     int horizon = dueHorizon::read(dataDirectory);
     if (!days.isEmpty()) {
@@ -166,7 +167,8 @@ int ListCommands::history(const Options &options, const QString &section, const 
     if (!oneOutput(options, error))
         return failed;
     QString dataDirectory;
-    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.programDirectory, &dataDirectory, error))
+    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
+                                         &dataDirectory, error))
         return failed;
     QList<history::Line> lines;
     if (!entryHistory(dataDirectory, s, reference, &lines, error))
@@ -178,7 +180,8 @@ int ListCommands::history(const Options &options, const QString &section, const 
 int ListCommands::verifyHistory(const Options &options, QString *report, QString *error)
 {
     QString dataDirectory;
-    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.programDirectory, &dataDirectory, error))
+    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
+                                         &dataDirectory, error))
         return failed;
     const DataDirectory dir(dataDirectory);
     if (!dir.check(error))

@@ -32,8 +32,9 @@ class ListCommands
 {
 public:
     struct Options {
-        QString dataDirectory; // when empty, the one aldmere.dat of the program directory names
-        QString programDirectory;
+        QString dataDirectory;       // when empty, the one aldmere.dat names
+        QString configDirectory;     // where aldmere.dat is read
+        QString siteConfigDirectory; // read when configDirectory has no aldmere.dat
         QString csvFile;
         QString pdfFile;
     };

@@ -15,12 +15,12 @@
 
 namespace aldmere {
 
-bool ReportCommand::dataDirectoryFor(const QString &given, const QString &programDirectory, QString *dataDirectory,
-                                     QString *error)
+bool ReportCommand::dataDirectoryFor(const QString &given, const QString &configDirectory,
+                                     const QString &siteConfigDirectory, QString *dataDirectory, QString *error)
 {
     QString dir = given;
     if (dir.isEmpty()) {
-        const ConfigFiles::InitSettings init = ConfigFiles(programDirectory).readInit();
+        const ConfigFiles::InitSettings init = ConfigFiles(configDirectory, siteConfigDirectory).readInit();
         if (!init.ok()) {
             *error = init.error;
             return false;
@@ -50,10 +50,11 @@ int ReportCommand::run(const Options &options, QString *error)
         return failed;
     }
     QString dataDirectory;
-    if (!dataDirectoryFor(options.dataDirectory, options.programDirectory, &dataDirectory, error))
+    if (!dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory, &dataDirectory,
+                          error))
         return failed;
     const QString output = QDir().absoluteFilePath(options.pdfFile.isEmpty() ? options.csvFile : options.pdfFile);
-    if (!checkReportOutput(output, dataDirectory, options.programDirectory, error))
+    if (!checkReportOutput(output, dataDirectory, options.configDirectory, error))
         return failed;
 
     auto prtHead = DataDirectory(dataDirectory).open(DbFile::PrtHead, Database::Mode::ReadWrite, error);

@@ -36,7 +36,7 @@ bool dataDirectoryFile(const QString &name)
 
 } // namespace
 
-bool checkReportOutput(const QString &path, const QString &dataDirectory, const QString &programDirectory,
+bool checkReportOutput(const QString &path, const QString &dataDirectory, const QString &configDirectory,
                        QString *error)
 {
     const QFileInfo target(QDir().absoluteFilePath(path));
@@ -61,7 +61,7 @@ bool checkReportOutput(const QString &path, const QString &dataDirectory, const 
                           .arg(linked, QDir::toNativeSeparators(QDir(dataDirectory).absolutePath())));
     const QStringList configuration{ConfigFiles::initFileName(), ConfigFiles::passwordFlagFileName(),
                                     ConfigFiles::titlesFileName(), ConfigFiles::autoSelectFileName()};
-    if (sameFolder(realFolder, programDirectory) && oneOf(real.fileName(), configuration))
+    if (sameFolder(realFolder, configDirectory) && oneOf(real.fileName(), configuration))
         return refuse(QStringLiteral("%1 a configuration file of the program").arg(linked));
     if (!QFileInfo(folder).isWritable())
         return refuse(QStringLiteral("the folder %1 is read only").arg(QDir::toNativeSeparators(folder)));

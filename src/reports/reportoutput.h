@@ -7,9 +7,9 @@ namespace aldmere {
 
 // Whether a report may be written to `path`. A report never replaces a file
 // the program reads: a file of the data set or a layout in the data directory,
-// or a configuration file of the program directory. The folder must be there
+// or a settings file of the settings directory. The folder must be there
 // and take files. False with *error naming the file and the reason.
-bool checkReportOutput(const QString &path, const QString &dataDirectory, const QString &programDirectory,
+bool checkReportOutput(const QString &path, const QString &dataDirectory, const QString &configDirectory,
                        QString *error);
 
 // The file name a save suggests: the title and the date, e.g.

@@ -565,7 +565,7 @@ void MainWindow::openBinder()
         return;
     BusyCursor busy;
     m_spine->setPixmap(QPixmap(picturePath(QStringLiteral("binder_v.svg"))));
-    m_panels[indexOf(Section::Human)]->setTitles(ConfigFiles(m_session.programDirectory).titles());
+    m_panels[indexOf(Section::Human)]->setTitles(ConfigFiles::of(m_session).titles());
     m_binderOpen = true;
     m_session.currentSection = Section::Human;
     m_panelStack->setCurrentWidget(m_panels[indexOf(Section::Human)]);
@@ -913,20 +913,29 @@ void MainWindow::userSetup()
         p->binder().setReferenceChangesAllowed(outcome.allowChangeRefs);
     m_session.usePasswords = outcome.usePasswords; // used at the next start
 
-    const ConfigFiles config(m_session.programDirectory);
+    const ConfigFiles config = ConfigFiles::of(m_session);
     QString error;
     const QString flag = outcome.allowChangeRefs ? QStringLiteral("Yes") : QStringLiteral("No");
+    // A setting the user leaves as the site's file has it stays the site's:
+    // the user gets a file of their own only for a change.
+    const bool siteInit = config.readsSiteFile(ConfigFiles::initFileName());
     if (outcome.dataDirectoryChanged) {
         closeForNewDataDirectory(outcome.dataDirectory, outcome.allowChangeRefs);
-    } else {
-        // The directory as the file names it, "Application Path" included.
-        const ConfigFiles::InitSettings init = config.readInit();
-        const QString item = init.ok() ? init.dataDirectoryItem : m_session.dataDirectory;
+    } else if (const ConfigFiles::InitSettings init = config.readInit(); !siteInit || init.allowChangeRefs != flag) {
+        // The directory as the file names it, "Application Path" included; the
+        // site's relative one is written out whole, as it is taken from the site's folder.
+        const QString item = !init.ok() ? m_session.dataDirectory
+                             : siteInit ? init.dataDirectory
+                                        : init.dataDirectoryItem;
         if (!config.writeInit(item, flag, &error))
             m_session.messenger().critical(error);
     }
-    if (!config.writePasswordFlag(outcome.usePasswords ? QStringLiteral("Yes") : QStringLiteral("No"), &error))
-        m_session.messenger().critical(error);
+    const QString usePasswords = outcome.usePasswords ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (!config.readsSiteFile(ConfigFiles::passwordFlagFileName()) ||
+        config.readPasswordFlag().usePasswords != usePasswords) {
+        if (!config.writePasswordFlag(usePasswords, &error))
+            m_session.messenger().critical(error);
+    }
     if (m_restartNeeded) {
         m_session.messenger().critical(
             m_session.userText(QStringLiteral(" - You must restarted Aldmere after changing Network options")));
@@ -953,7 +962,7 @@ void MainWindow::closeForNewDataDirectory(const QString &directory, bool allowCh
     m_databasesOpen = false;
     m_session.dataDirectory = directory;
     QString error;
-    if (!ConfigFiles(m_session.programDirectory)
+    if (!ConfigFiles::of(m_session)
              .writeInit(directory, allowChangeRefs ? QStringLiteral("Yes") : QStringLiteral("No"), &error))
         m_session.messenger().critical(error);
     m_pages->setCurrentWidget(m_cover);

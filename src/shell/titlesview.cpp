@@ -17,7 +17,7 @@ TitlesView::TitlesView(Session &session, QWidget *parent) : QDialog(parent), m_s
     setWindowTitle(QStringLiteral("Titles"));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    const QStringList items = ConfigFiles(session.programDirectory).titleItems();
+    const QStringList items = ConfigFiles::of(session).titleItems();
     for (int i = 0; i < ConfigFiles::titleCount; ++i) {
         auto *box = new QLineEdit(items.value(i), this);
         box->setMaxLength(4);
@@ -52,7 +52,7 @@ bool TitlesView::ok()
     for (QLineEdit *box : std::as_const(m_boxes))
         items << box->text();
     QString error;
-    if (!ConfigFiles(m_session.programDirectory).writeTitles(items, &error)) {
+    if (!ConfigFiles::of(m_session).writeTitles(items, &error)) {
         m_session.messenger().critical(error);
         return false;
     }

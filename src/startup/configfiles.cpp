@@ -1,6 +1,7 @@
 #include "configfiles.h"
 
 #include "messenger.h"
+#include "session.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +35,12 @@ bool isControl(QChar c)
 
 } // namespace
 
-ConfigFiles::ConfigFiles(const QString &programDirectory) : m_dir(programDirectory) {}
+namespace {
 
-QString ConfigFiles::filePath(const QString &fileName) const
+// The file as spelt in the directory, or an empty text when it is not there.
+QString findFile(const QString &directory, const QString &fileName)
 {
-    const QDir dir(m_dir);
+    const QDir dir(directory);
     if (QFileInfo(dir.filePath(fileName)).isFile())
         return dir.filePath(fileName);
     // The program spells its own files in more than one letter case.
@@ -47,7 +49,35 @@ QString ConfigFiles::filePath(const QString &fileName) const
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     }
-    return dir.filePath(fileName);
+    return QString();
+}
+
+} // namespace
+
+ConfigFiles::ConfigFiles(const QString &directory, const QString &siteDirectory)
+    : m_dir(directory), m_siteDir(siteDirectory)
+{
+}
+
+ConfigFiles ConfigFiles::of(const Session &session)
+{
+    // Unless told otherwise the settings lie beside the pictures, in the program directory.
+    return ConfigFiles(session.configDirectory.isEmpty() ? session.programDirectory : session.configDirectory,
+                       session.siteConfigDirectory);
+}
+
+QString ConfigFiles::filePath(const QString &fileName) const
+{
+    QString path = findFile(m_dir, fileName);
+    if (path.isEmpty() && !m_siteDir.isEmpty())
+        path = findFile(m_siteDir, fileName);
+    return path.isEmpty() ? QDir(m_dir).filePath(fileName) : path;
+}
+
+QString ConfigFiles::writePath(const QString &fileName) const
+{
+    const QString path = findFile(m_dir, fileName);
+    return path.isEmpty() ? QDir(m_dir).filePath(fileName) : path;
 }
 
 QString ConfigFiles::shownPath(const QString &fileName) const
@@ -162,6 +192,8 @@ bool ConfigFiles::parseFile(const QByteArray &bytes, QStringList *items, QString
 
 bool ConfigFiles::writeLines(const QString &fileName, const QList<QStringList> &lines, QString *error) const
 {
+    const QString path = writePath(fileName);
+    const QString shown = QDir::toNativeSeparators(path);
     for (const QStringList &line : lines) {
         for (const QString &item : line) {
             // The file format has no way to carry these.
@@ -169,20 +201,20 @@ bool ConfigFiles::writeLines(const QString &fileName, const QList<QStringList> &
             if (item.contains(u'"') || control) {
                 *error = QStringLiteral("%1 cannot be written to the file %2 because it holds a double quote, a "
                                         "line break or another control character.")
-                             .arg(Messenger::excerpt(item), shownPath(fileName));
+                             .arg(Messenger::excerpt(item), shown);
                 return false;
             }
         }
     }
-    QSaveFile file(filePath(fileName));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("The file %1 could not be written: %2").arg(shownPath(fileName), file.errorString());
+        *error = QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString());
         return false;
     }
     for (const QStringList &line : lines)
         file.write(formatLine(line));
     if (!file.commit()) {
-        *error = QStringLiteral("The file %1 could not be written: %2").arg(shownPath(fileName), file.errorString());
+        *error = QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString());
         return false;
     }
     return true;
@@ -190,10 +222,11 @@ bool ConfigFiles::writeLines(const QString &fileName, const QList<QStringList> &
 
 QString ConfigFiles::resolveDataDirectory(const QString &item) const
 {
+    const QDir base = QFileInfo(filePath(initFileName())).absoluteDir();
     if (item == applicationPath())
-        return QDir(m_dir).absolutePath();
-    // A relative path is taken from the program directory, not from wherever the program was started.
-    return QDir::cleanPath(QDir(m_dir).absoluteFilePath(item));
+        return base.absolutePath();
+    // A relative path is not taken from wherever the program was started.
+    return QDir::cleanPath(base.absoluteFilePath(item));
 }
 
 ConfigFiles::InitSettings ConfigFiles::readInit() const

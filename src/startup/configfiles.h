@@ -6,15 +6,21 @@
 
 namespace aldmere {
 
-// The small files of the program directory: aldmere.dat (data directory and
-// "Allow change to Refs"), Version.dat ("Use Passwords"), Titles.dat (the twelve
-// personal titles) and auto.dat (the picker's Auto Select). Each holds items in
-// double quotes, separated by commas or line ends. Nothing here shows anything:
+class Session;
+
+// The small settings files: aldmere.dat (data directory and "Allow change to
+// Refs"), Version.dat ("Use Passwords"), Titles.dat (the twelve personal titles)
+// and auto.dat (the picker's Auto Select). Each holds items in double quotes,
+// separated by commas or line ends. They are read from the settings directory,
+// or from the site's directory when the user has none of a file; they are
+// always written to the settings directory. Nothing here shows anything:
 // problems come back as texts naming the file.
 class ConfigFiles
 {
 public:
-    explicit ConfigFiles(const QString &programDirectory);
+    explicit ConfigFiles(const QString &directory, const QString &siteDirectory = QString());
+    // The settings files of a running program.
+    static ConfigFiles of(const Session &session);
 
     static QString initFileName() { return QStringLiteral("aldmere.dat"); }
     static QString passwordFlagFileName() { return QStringLiteral("Version.dat"); }
@@ -24,10 +30,14 @@ public:
     static QString applicationPath() { return QStringLiteral("Application Path"); }
     static constexpr int titleCount = 12;
 
-    QString programDirectory() const { return m_dir; }
-    // Where a file of the program directory lies (found without regard to
-    // letter case), or where it would be written.
+    QString directory() const { return m_dir; }
+    // Where a file is read from (found without regard to letter case, in the
+    // settings directory, then in the site's), or where it would be written.
     QString filePath(const QString &fileName) const;
+    // Where a file is written: always in the settings directory.
+    QString writePath(const QString &fileName) const;
+    // The file is read from the site's directory: the user has none of it.
+    bool readsSiteFile(const QString &fileName) const { return filePath(fileName) != writePath(fileName); }
 
     struct InitSettings {
         QString dataDirectoryItem; // as written: a path or "Application Path"
@@ -38,6 +48,8 @@ public:
     };
     InitSettings readInit() const;
     bool writeInit(const QString &dataDirectory, const QString &allowChangeRefs, QString *error) const;
+    // "Application Path" and relative paths are taken from the folder of the
+    // aldmere.dat that names them.
     QString resolveDataDirectory(const QString &item) const;
 
     struct PasswordFlag {
@@ -73,6 +85,7 @@ private:
     QString shownPath(const QString &fileName) const;
 
     QString m_dir;
+    QString m_siteDir;
 };
 
 } // namespace aldmere

@@ -7,13 +7,33 @@
 #include "starterdata.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 
 namespace aldmere {
 
 StartupSequence::StartupSequence(Session &session) : m_session(session) {}
 
+void StartupSequence::offerDataSet(const QString &newDataSet, std::function<QString()> pickFolder)
+{
+    m_newDataSet = newDataSet;
+    m_pickFolder = std::move(pickFolder);
+    if (!m_pickFolder) {
+        m_pickFolder = [] {
+            return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Choose the Data Set Folder"),
+                                                     QDir::homePath());
+        };
+    }
+}
+
 StartupSequence::Outcome StartupSequence::run()
 {
+    const bool named = QFileInfo(ConfigFiles::of(m_session).filePath(ConfigFiles::initFileName())).isFile();
+    if (!named && !m_newDataSet.isEmpty()) {
+        const Outcome chosen = chooseDataSet();
+        if (chosen != Outcome::Ready)
+            return chosen;
+    }
     if (!readConfiguration() || !prepareDataDirectory())
         return Outcome::Stopped;
     return showSplash();
@@ -26,7 +46,7 @@ void StartupSequence::stop(const QString &text)
 
 bool StartupSequence::readConfiguration()
 {
-    const ConfigFiles files(m_session.programDirectory);
+    const ConfigFiles files = ConfigFiles::of(m_session);
     const ConfigFiles::InitSettings init = files.readInit();
     if (!init.ok()) {
         stop(init.error);
@@ -50,7 +70,7 @@ bool StartupSequence::prepareDataDirectory()
     // A path of any length may stand in the file; the message shows a readable part.
     const QString shown = Messenger::excerpt(QDir::toNativeSeparators(m_session.dataDirectory), 260);
     const QString initFile =
-        QDir::toNativeSeparators(ConfigFiles(m_session.programDirectory).filePath(ConfigFiles::initFileName()));
+        QDir::toNativeSeparators(ConfigFiles::of(m_session).filePath(ConfigFiles::initFileName()));
     const bool given = !m_dataDirectory.isEmpty();
     const QString whereNamed = given ? QStringLiteral("given with --data-dir") : QStringLiteral("named in ") + initFile;
     switch (data.state()) {
@@ -106,6 +126,45 @@ bool StartupSequence::prepareDataDirectory()
                                               "been made there with one example entry in each section.")
                                    .arg(shown));
     return true;
+}
+
+StartupSequence::Outcome StartupSequence::chooseDataSet()
+{
+    const ConfigFiles files = ConfigFiles::of(m_session);
+    if (!m_makesStarterData) {
+        stop(QStringLiteral("No data set has been chosen yet. Start Aldmere once to make a new data set or to "
+                            "choose the folder of an existing one."));
+        return Outcome::Stopped;
+    }
+    const QString shownNew = QDir::toNativeSeparators(m_newDataSet);
+    const QString text =
+        QStringLiteral("No data set has been chosen yet. Aldmere keeps its entries in a data set: a folder of "
+                       "database files that several people can share.\n\nCreate a new data set in %1, or choose "
+                       "the folder of an existing one (an empty folder gets a new one)?")
+            .arg(shownNew);
+    QString directory;
+    while (directory.isEmpty()) {
+        const int answer = m_session.messenger().choose(text, Messenger::mainTitle(), Messenger::Icon::Question,
+                                                        {createButton(), chooseButton(), exitButton()});
+        if (answer == 0) {
+            if (!QDir().mkpath(m_newDataSet)) {
+                stop(QStringLiteral("The folder %1 could not be made.").arg(shownNew));
+                return Outcome::Stopped;
+            }
+            directory = m_newDataSet;
+        } else if (answer == 1) {
+            // Cancelling the folder dialog asks again.
+            directory = m_pickFolder();
+        } else {
+            return Outcome::Exited;
+        }
+    }
+    QString error;
+    if (!files.writeInit(QDir(directory).absolutePath(), QStringLiteral("No"), &error)) {
+        stop(error);
+        return Outcome::Stopped;
+    }
+    return Outcome::Ready;
 }
 
 StartupSequence::Outcome StartupSequence::showSplash()

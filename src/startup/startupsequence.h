@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace aldmere {
 
 class Session;
@@ -36,6 +38,10 @@ public:
         m_makesStarterData = makesStarterData;
     }
 
+    // An installed program offers, when no aldmere.dat names a data set, to
+    // make one in newDataSet or to use a folder the user picks (pickFolder;
+    // a folder dialog unless given), instead of stopping.
+    void offerDataSet(const QString &newDataSet, std::function<QString()> pickFolder = {});
     // A data directory given on the command line, used instead of the one
     // aldmere.dat names (empty: that one).
     void setDataDirectory(const QString &directory) { m_dataDirectory = directory; }
@@ -48,8 +54,14 @@ public:
     // Makes the starter data set in a data directory without database files;
     // refuses a directory that does not exist or lacks only some of the files.
     bool prepareDataDirectory();
+    // Asks for a data set and writes aldmere.dat naming it; Ready when one was named.
+    Outcome chooseDataSet();
     // Shows the splash modally through the session's dialog host.
     Outcome showSplash();
+
+    static QString createButton() { return QStringLiteral("&Create"); }
+    static QString chooseButton() { return QStringLiteral("C&hoose a Folder..."); }
+    static QString exitButton() { return QStringLiteral("E&xit"); }
 
 private:
     void stop(const QString &text);
@@ -59,6 +71,8 @@ private:
     QString m_programName = QStringLiteral("Aldmere");
     QString m_splashPicture = SplashView::pictureFileName();
     bool m_makesStarterData = true;
+    QString m_newDataSet;
+    std::function<QString()> m_pickFolder;
     QString m_dataDirectory;
 };
 

@@ -18,7 +18,11 @@ public:
     DialogHost &dialogs() const { return *m_dialogs; }
 
     // Start-up values.
-    QString programDirectory;
+    QString programDirectory; // pictures and the files shipped with the program
+    // The settings files (.dat): the program directory when empty. Files the
+    // user lacks are read from the site's directory when one is set.
+    QString configDirectory;
+    QString siteConfigDirectory;
     QString dataDirectory;
     bool allowChangeRefs = false; // "Allow change to Refs"
     bool usePasswords = false;    // "Use Passwords"

@@ -1046,10 +1046,10 @@ private slots:
         if (output != QLatin1String("pdf"))
             options.csvFile = csv;
         if (viaInitFile) {
-            options.programDirectory = f.dir.filePath(QStringLiteral("program"));
-            QVERIFY(QDir().mkpath(options.programDirectory));
+            options.configDirectory = f.dir.filePath(QStringLiteral("program"));
+            QVERIFY(QDir().mkpath(options.configDirectory));
             QString why;
-            QVERIFY2(ConfigFiles(options.programDirectory).writeInit(f.session.dataDirectory, QStringLiteral("No"), &why),
+            QVERIFY2(ConfigFiles(options.configDirectory).writeInit(f.session.dataDirectory, QStringLiteral("No"), &why),
                      qPrintable(why));
         } else {
             options.dataDirectory = f.session.dataDirectory;

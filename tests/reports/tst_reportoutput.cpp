@@ -42,7 +42,7 @@ int runCommand(ReportsFixture &f, const QString &section, int selection, const Q
     options.selection = QString::number(selection);
     (csv ? options.csvFile : options.pdfFile) = output;
     options.dataDirectory = f.session.dataDirectory;
-    options.programDirectory = f.dir.filePath(QStringLiteral("program"));
+    options.configDirectory = f.dir.filePath(QStringLiteral("program"));
     return ReportCommand::run(options, error);
 }
 

@@ -43,6 +43,18 @@ void userSetup(test::ShellFixture &f, std::function<void(UserInfoView &)> step)
     f.window->userSetup();
 }
 
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString storedPassword(test::ShellFixture &f, int id)
 {
     auto db = f.open(DbFile::User);
@@ -72,6 +84,7 @@ private slots:
     void untouchedPasswordsStayAndChangedOnesLogIn();
     void usesTheWindowsWidth();
     void userAddedWithoutPasswordLogsInByEnter();
+    void theSitesSettingsStayTheSitesUntilChanged();
 };
 
 void UserSetupTest::levels_data()
@@ -143,9 +156,12 @@ void UserSetupTest::closeKeyWorksInEveryBox_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
-    QTest::newRow("line box") << "User" << "User_Name";
-    QTest::newRow("multi-line box") << "User" << "Notes";
-    QTest::newRow("address line box") << "Addresses" << "Fire_Authority_Officer";
+    QTest::newRow("line box") << "User"
+                              << "User_Name";
+    QTest::newRow("multi-line box") << "User"
+                                    << "Notes";
+    QTest::newRow("address line box") << "Addresses"
+                                      << "Fire_Authority_Officer";
 }
 
 void UserSetupTest::closeKeyWorksInEveryBox()
@@ -206,8 +222,8 @@ void UserSetupTest::directoryWithoutFilesNeedsConfirmation()
     QDir().mkpath(empty);
     userSetup(f, [&](UserInfoView &view) {
         view.setFileChooser([&] { return QDir(empty).filePath("Aldmere.dat"); });
-        f.messages.answerNext(Messenger::Answer::Ok);  // the network warning
-        f.messages.answerNext(Messenger::Answer::No);  // keep the old directory
+        f.messages.answerNext(Messenger::Answer::Ok); // the network warning
+        f.messages.answerNext(Messenger::Answer::No); // keep the old directory
         view.browse();
         QCOMPARE(QDir::fromNativeSeparators(view.pathToData()->text()), f.session.dataDirectory);
         QVERIFY(view.closeView());
@@ -316,7 +332,7 @@ void UserSetupTest::userAddedWithoutPasswordLogsInByEnter()
     editor.levelBox(2)->setText("Add");
     QVERIFY(editor.closeEditor());
     QCOMPARE(PasswordHash::storedLength(storedPassword(f, 3)), 0); // a salted hash, not an empty text
-    QCOMPARE(storedPassword(f, 4), ""); // free rows stay free
+    QCOMPARE(storedPassword(f, 4), "");                            // free rows stay free
 
     LoginView view(f.session);
     view.nameBox()->setCurrentIndex(view.nameBox()->findText("Cal"));
@@ -324,6 +340,32 @@ void UserSetupTest::userAddedWithoutPasswordLogsInByEnter()
     QCOMPARE(view.result(), int(LoginView::LoggedIn));
     QCOMPARE(f.session.userName, "Cal");
     QCOMPARE(f.session.userLevel, "Add");
+}
+
+void UserSetupTest::theSitesSettingsStayTheSitesUntilChanged()
+{
+    test::ShellFixture f;
+    f.session.configDirectory = f.dir.filePath("user");
+    f.session.siteConfigDirectory = f.dir.filePath("site");
+    QVERIFY(QDir().mkpath(f.session.configDirectory) && QDir().mkpath(f.session.siteConfigDirectory));
+    const QDir site(f.session.siteConfigDirectory);
+    const QDir user(f.session.configDirectory);
+    // Relative, as the site's folder sees the data set.
+    writeBytes(site.filePath("aldmere.dat"), "\"../data\",\"No\"\n");
+    writeBytes(site.filePath("Version.dat"), "\"No\"\n");
+
+    userSetup(f, [](UserInfoView &view) { QVERIFY(view.closeView()); });
+    QCOMPARE(user.entryList(QDir::Files), QStringList());
+
+    userSetup(f, [](UserInfoView &view) {
+        view.allowChangeBox()->setText("Yes");
+        QVERIFY(view.closeView());
+    });
+    // Only the changed file becomes the user's, naming the same data set from anywhere.
+    QCOMPARE(user.entryList(QDir::Files), QStringList{"aldmere.dat"});
+    QCOMPARE(readBytes(user.filePath("aldmere.dat")), "\"" + f.session.dataDirectory.toUtf8() + "\",\"Yes\"\n");
+    QCOMPARE(readBytes(site.filePath("aldmere.dat")), QByteArray("\"../data\",\"No\"\n"));
+    QCOMPARE(ConfigFiles::of(f.session).readInit().dataDirectory, f.session.dataDirectory);
 }
 
 ALDMERE_TEST_CLASS(UserSetupTest);

@@ -32,6 +32,7 @@ private slots:
     void writesTheProgramsLayout();
     void refusesItemsTheFormatCannotCarry();
     void findsFilesWithoutRegardToCase();
+    void readsTheSitesFileUntilTheUserWritesOne();
 };
 
 void ConfigFilesTest::readInit_data()
@@ -300,6 +301,38 @@ void ConfigFilesTest::findsFilesWithoutRegardToCase()
     QCOMPARE(QDir(dir.path()).entryList({"*.dat", "*.DAT"}, QDir::Files, QDir::Name),
              QStringList({"Aldmere.DAT", "VERSION.dat"}));
     QCOMPARE(readFile(dir.filePath("Aldmere.DAT")), QByteArray("\"/srv/e\",\"No\"\n"));
+}
+
+void ConfigFilesTest::readsTheSitesFileUntilTheUserWritesOne()
+{
+    QTemporaryDir user;
+    QTemporaryDir site;
+    writeFile(site.filePath("ALDMERE.dat"), "\"shared\",\"Yes\"\n");
+    writeFile(site.filePath("Version.dat"), "\"Yes\"\n");
+    const ConfigFiles files(user.path(), site.path());
+
+    // A relative data directory is taken from the folder of the file that names it.
+    ConfigFiles::InitSettings init = files.readInit();
+    QCOMPARE(init.dataDirectory, QDir(site.path()).filePath("shared"));
+    QCOMPARE(init.allowChangeRefs, "Yes");
+    QCOMPARE(files.filePath("aldmere.dat"), site.filePath("ALDMERE.dat"));
+    writeFile(site.filePath("ALDMERE.dat"), "\"Application Path\",\"Yes\"\n");
+    QCOMPARE(files.readInit().dataDirectory, QDir(site.path()).absolutePath());
+
+    // Written, the file is the user's, and the site's is left alone.
+    QString error;
+    QVERIFY2(files.writeInit("mine", "No", &error), qPrintable(error));
+    QCOMPARE(files.filePath("aldmere.dat"), user.filePath("aldmere.dat"));
+    init = files.readInit();
+    QCOMPARE(init.dataDirectory, QDir(user.path()).filePath("mine"));
+    QCOMPARE(init.allowChangeRefs, "No");
+    QCOMPARE(readFile(site.filePath("ALDMERE.dat")), QByteArray("\"Application Path\",\"Yes\"\n"));
+    QCOMPARE(files.readPasswordFlag().usePasswords, "Yes");
+
+    // Without a site, a missing file is named where the user's would be.
+    QVERIFY(QFile::remove(user.filePath("aldmere.dat")));
+    QVERIFY2(ConfigFiles(user.path()).readInit().error.contains(QDir::toNativeSeparators(user.filePath("aldmere.dat"))),
+             qPrintable(ConfigFiles(user.path()).readInit().error));
 }
 
 ALDMERE_TEST_CLASS(ConfigFilesTest);

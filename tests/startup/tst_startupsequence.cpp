@@ -18,6 +18,7 @@
 #include <QTest>
 
 using namespace aldmere;
+using test::readFile;
 using test::writeFile;
 
 namespace {
@@ -52,6 +53,39 @@ struct Installation {
     }
 };
 
+// An installed program at its first start: its settings folder holds the
+// copied defaults but no aldmere.dat.
+struct FirstStart {
+    QTemporaryDir root;
+    RecordingMessenger messenger;
+    ScriptedDialogHost dialogs;
+    Session session{messenger, dialogs};
+    QStringList picked; // what the folder dialog returns, one each time it is opened
+
+    FirstStart()
+    {
+        session.programDirectory = root.filePath("share");
+        session.configDirectory = root.filePath("config");
+        session.siteConfigDirectory = root.filePath("site");
+        QDir().mkpath(session.configDirectory);
+        QDir().mkpath(session.siteConfigDirectory);
+        writeFile(QDir(session.configDirectory).filePath("Version.dat"), "\"No\"\n");
+    }
+    QString path(const QString &name) const { return root.filePath(name); }
+    QString initFile() const { return QDir(session.configDirectory).filePath("aldmere.dat"); }
+
+    StartupSequence::Outcome run(bool mainProgram = true)
+    {
+        StartupSequence startup(session);
+        startup.setSplashWait(0);
+        if (!mainProgram)
+            startup.setProgram("Corvane", "corvane.svg", false);
+        startup.offerDataSet(path("home/data"), [this] { return picked.isEmpty() ? QString() : picked.takeFirst(); });
+        dialogs.then([](QDialog &splash) { return splash.exec(); });
+        return startup.run();
+    }
+};
+
 LoginView &asLogin(QDialog &dialog)
 {
     return static_cast<LoginView &>(dialog);
@@ -81,6 +115,10 @@ private slots:
     void applicationPathReadsUsersFromTheProgramDirectory();
     void splashShowsItsPictureWhenThere_data();
     void splashShowsItsPictureWhenThere();
+    void firstStartOffersADataSet_data();
+    void firstStartOffersADataSet();
+    void noOfferWhenTheSiteNamesTheDataSet();
+    void theGraphsProgramOnlySaysThereIsNone();
 };
 
 void StartupSequenceTest::configurationProblemsStopBeforeTheSplash_data()
@@ -331,6 +369,92 @@ void StartupSequenceTest::splashShowsItsPictureWhenThere()
     splash.grab();
     QCOMPARE(splash.finish(), int(LoginView::LoggedIn));
     QCOMPARE(splash.isVisible(), false);
+}
+
+void StartupSequenceTest::firstStartOffersADataSet_data()
+{
+    QTest::addColumn<QStringList>("buttons"); // pressed in turn
+    QTest::addColumn<QStringList>("picked");  // folders the dialog returns; "" for Cancel
+    QTest::addColumn<StartupSequence::Outcome>("outcome");
+    QTest::addColumn<QString>("dataSet"); // where aldmere.dat points; empty when it is not written
+
+    const QString create = StartupSequence::createButton();
+    const QString choose = StartupSequence::chooseButton();
+    QTest::newRow("create") << QStringList{create} << QStringList() << StartupSequence::Outcome::Ready << "home/data";
+    QTest::newRow("choose a data set") << QStringList{choose} << QStringList{"existing"}
+                                       << StartupSequence::Outcome::Ready << "existing";
+    QTest::newRow("choose an empty folder")
+        << QStringList{choose} << QStringList{"empty"} << StartupSequence::Outcome::Ready << "empty";
+    QTest::newRow("cancel the folder, then create")
+        << QStringList{choose, create} << QStringList{""} << StartupSequence::Outcome::Ready << "home/data";
+    QTest::newRow("exit") << QStringList{StartupSequence::exitButton()} << QStringList()
+                          << StartupSequence::Outcome::Exited << "";
+    QTest::newRow("box closed") << QStringList() << QStringList() << StartupSequence::Outcome::Exited << "";
+}
+
+void StartupSequenceTest::firstStartOffersADataSet()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, picked);
+    QFETCH(StartupSequence::Outcome, outcome);
+    QFETCH(QString, dataSet);
+
+    FirstStart start;
+    test::makeStarterData(start.path("existing"));
+    QVERIFY(QDir().mkpath(start.path("empty")));
+    for (const QString &folder : std::as_const(picked))
+        start.picked << (folder.isEmpty() ? QString() : start.path(folder));
+    for (const QString &button : std::as_const(buttons))
+        start.messenger.chooseNext(button);
+
+    QCOMPARE(start.run(), outcome);
+    const RecordingMessenger::Shown &offer = start.messenger.shown().front();
+    QVERIFY2(offer.text.startsWith("No data set has been chosen yet.") &&
+                 offer.text.contains(QDir::toNativeSeparators(start.path("home/data"))),
+             qPrintable(offer.text));
+    QCOMPARE(offer.choices, QStringList({StartupSequence::createButton(), StartupSequence::chooseButton(),
+                                         StartupSequence::exitButton()}));
+    QVERIFY(start.picked.isEmpty());
+
+    if (dataSet.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(start.initFile()));
+        QVERIFY(!QFileInfo::exists(start.path("home")));
+        QCOMPARE(start.dialogs.opened(), 0);
+        return;
+    }
+    // The user's aldmere.dat names the data set, now complete, and start-up went on to the splash.
+    QCOMPARE(readFile(start.initFile()), "\"" + start.path(dataSet).toUtf8() + "\",\"No\"\n");
+    QCOMPARE(start.session.dataDirectory, start.path(dataSet));
+    QCOMPARE(DataDirectory(start.path(dataSet)).state(), DataDirectory::State::AllFiles);
+    QCOMPARE(start.dialogs.opened(), 1);
+    // A new data set is reported as made; an existing one is simply used.
+    const bool made = dataSet != u"existing";
+    QCOMPARE(start.messenger.lastText().contains("a new set has been made there"), made);
+}
+
+void StartupSequenceTest::noOfferWhenTheSiteNamesTheDataSet()
+{
+    FirstStart start;
+    test::makeStarterData(start.path("shared"));
+    writeFile(QDir(start.session.siteConfigDirectory).filePath("aldmere.dat"),
+              "\"" + start.path("shared").toUtf8() + "\",\"Yes\"\n");
+    QCOMPARE(start.run(), StartupSequence::Outcome::Ready);
+    QCOMPARE(start.messenger.texts(), QStringList());
+    QCOMPARE(start.session.dataDirectory, start.path("shared"));
+    QVERIFY(start.session.allowChangeRefs);
+    QVERIFY(!QFileInfo::exists(start.initFile()));
+}
+
+void StartupSequenceTest::theGraphsProgramOnlySaysThereIsNone()
+{
+    FirstStart start;
+    start.messenger.chooseNext(StartupSequence::createButton());
+    QCOMPARE(start.run(false), StartupSequence::Outcome::Stopped);
+    QCOMPARE(start.messenger.texts(),
+             QStringList{"No data set has been chosen yet. Start Aldmere once to make a new data set or to choose "
+                         "the folder of an existing one.\n\nCorvane cannot start and will close now."});
+    QVERIFY(!QFileInfo::exists(start.initFile()));
+    QVERIFY(!QFileInfo::exists(start.path("home")));
 }
 
 ALDMERE_TEST_CLASS(StartupSequenceTest);

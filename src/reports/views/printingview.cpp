@@ -2,6 +2,7 @@
 
 #include "busycursor.h"
 #include "commandbutton.h"
+#include "configfiles.h"
 #include "datadirectory.h"
 #include "fieldbinder.h"
 #include "fixedlistbox.h"
@@ -95,7 +96,7 @@ PrintingView::PrintingView(Session &session, Section section, ReportEngine *engi
 {
     if (!m_engine) {
         auto own = std::make_unique<LayoutReportEngine>(session.dialogs());
-        own->setProgramDirectory(session.programDirectory);
+        own->setConfigDirectory(ConfigFiles::of(session).directory());
         m_ownEngine = std::move(own);
         m_engine = m_ownEngine.get();
     }
