@@ -327,7 +327,7 @@ void HumanViewsTest::panelButtonsOpenTheirViews()
 void HumanViewsTest::viewsUseTheWindowsWidth()
 {
     HumanFixture f;
-    for (const QString &button : {"&Details", "&Post", "&Competence"}) {
+    for (const QString &button : QStringList{"&Details", "&Post", "&Competence"}) {
         bool fits = false;
         QStringList narrow{"not opened"};
         f.dialogs.then(thenClose<DetailView>([&](DetailView &v) {
