@@ -1,6 +1,7 @@
 // What the program takes and refuses on its command line, before anything
 // is made and before a display is needed.
 
+#include "testclasses.h"
 #include "commandline.h"
 
 #include <QDir>
@@ -186,5 +187,4 @@ void CommandLineTest::reportProgress()
 
 ALDMERE_TEST_CLASS(CommandLineTest);
 
-#include "testclasses.h"
 #include "tst_commandline.moc"
