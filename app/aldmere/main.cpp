@@ -30,57 +30,62 @@ void errorsOnly(QtMsgType type, const QMessageLogContext &, const QString &messa
         QTextStream(stderr) << message << Qt::endl;
 }
 
-// A report into a file needs no display: it runs from a cron job as well.
-int runReport(int argc, char *argv[], const aldmere::CommandLine &line)
+// The outputs and folders every command into a file takes from its line.
+template <typename Options>
+Options fileCommandOptions(const aldmere::CommandLine &line)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(errorsOnly);
-    QApplication app(argc, argv);
-    aldmere::ReportCommand::Options options;
-    options.section = line.section;
-    options.selection = line.selection;
+    Options options;
     options.pdfFile = line.pdfFile;
     options.csvFile = line.csvFile;
     options.dataDirectory = line.dataDirectory;
     const aldmere::ProgramFolders folders = programFolders(line);
     options.configDirectory = folders.configDirectory;
     options.siteConfigDirectory = folders.siteDirectory;
-    options.progress = line.progress;
+    return options;
+}
+
+// A command into a file needs no display: it runs from a cron job as well.
+// `run` returns the exit status, and *error when it is not 0.
+template <typename Run>
+int runWithoutWindow(int argc, char *argv[], Run run)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(errorsOnly);
+    QApplication app(argc, argv);
     QString error;
-    const int status = aldmere::ReportCommand::run(options, &error);
+    const int status = run(&error);
     if (status != 0)
         QTextStream(stderr) << "aldmere: " << error << Qt::endl;
     return status;
 }
 
-// The due list and the history, for a daily mail from cron: no display either.
+int runReport(int argc, char *argv[], const aldmere::CommandLine &line)
+{
+    return runWithoutWindow(argc, argv, [&](QString *error) {
+        auto options = fileCommandOptions<aldmere::ReportCommand::Options>(line);
+        options.section = line.section;
+        options.selection = line.selection;
+        options.progress = line.progress;
+        return aldmere::ReportCommand::run(options, error);
+    });
+}
+
+// The due list and the history, for a daily mail from cron.
 int runListCommand(int argc, char *argv[], const aldmere::CommandLine &line)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(errorsOnly);
-    QApplication app(argc, argv);
-    aldmere::ListCommands::Options options;
-    options.pdfFile = line.pdfFile;
-    options.csvFile = line.csvFile;
-    options.dataDirectory = line.dataDirectory;
-    const aldmere::ProgramFolders folders = programFolders(line);
-    options.configDirectory = folders.configDirectory;
-    options.siteConfigDirectory = folders.siteDirectory;
-    QString error;
-    int status = 1;
-    if (line.mode == aldmere::CommandLine::Mode::VerifyHistory) {
-        QString report;
-        status = aldmere::ListCommands::verifyHistory(options, &report, &error);
-        if (status == 0)
-            QTextStream(stdout) << report << Qt::endl;
-    } else if (line.mode == aldmere::CommandLine::Mode::History) {
-        status = aldmere::ListCommands::history(options, line.historySection, line.historyReference, &error);
-    } else {
-        status = aldmere::ListCommands::due(options, line.days, QDate::currentDate(), &error);
-    }
-    if (status != 0)
-        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
-    return status;
+    return runWithoutWindow(argc, argv, [&](QString *error) {
+        const auto options = fileCommandOptions<aldmere::ListCommands::Options>(line);
+        if (line.mode == aldmere::CommandLine::Mode::VerifyHistory) {
+            QString report;
+            const int status = aldmere::ListCommands::verifyHistory(options, &report, error);
+            if (status == 0)
+                QTextStream(stdout) << report << Qt::endl;
+            return status;
+        }
+        if (line.mode == aldmere::CommandLine::Mode::History)
+            return aldmere::ListCommands::history(options, line.historySection, line.historyReference, error);
+        return aldmere::ListCommands::due(options, line.days, QDate::currentDate(), error);
+    });
 }
 
 // Making a data set needs no display.
