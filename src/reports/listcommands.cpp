@@ -27,6 +27,12 @@ ReportData reportDataOf(const PlainList &list)
     return data;
 }
 
+bool dataDirectoryOf(const ListCommands::Options &options, QString *dataDirectory, QString *error)
+{
+    return ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
+                                           dataDirectory, error);
+}
+
 bool oneOutput(const ListCommands::Options &options, QString *error)
 {
     if (options.pdfFile.isEmpty() == options.csvFile.isEmpty()) {
@@ -113,8 +119,7 @@ int ListCommands::due(const Options &options, const QString &days, const QDate &
     if (!oneOutput(options, error))
         return failed;
     QString dataDirectory;
-    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
-                                         &dataDirectory, error))
+    if (!dataDirectoryOf(options, &dataDirectory, error))
         return failed;
     int horizon = dueHorizon::read(dataDirectory);
     if (!days.isEmpty()) {
@@ -167,8 +172,7 @@ int ListCommands::history(const Options &options, const QString &section, const 
     if (!oneOutput(options, error))
         return failed;
     QString dataDirectory;
-    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
-                                         &dataDirectory, error))
+    if (!dataDirectoryOf(options, &dataDirectory, error))
         return failed;
     QList<history::Line> lines;
     if (!entryHistory(dataDirectory, s, reference, &lines, error))
@@ -180,8 +184,7 @@ int ListCommands::history(const Options &options, const QString &section, const 
 int ListCommands::verifyHistory(const Options &options, QString *report, QString *error)
 {
     QString dataDirectory;
-    if (!ReportCommand::dataDirectoryFor(options.dataDirectory, options.configDirectory, options.siteConfigDirectory,
-                                         &dataDirectory, error))
+    if (!dataDirectoryOf(options, &dataDirectory, error))
         return failed;
     const DataDirectory dir(dataDirectory);
     if (!dir.check(error))
