@@ -53,6 +53,8 @@ QString cannotWrite(const QString &path, const QString &why)
 }
 
 constexpr int csvProgressEvery = 1024;
+// Records laid out between looks at whether the preview's first page is done.
+constexpr int firstPageStep = 16;
 
 } // namespace
 
@@ -258,6 +260,13 @@ bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &page
     // The layout lies in the data directory, whose files a save never replaces.
     const QString dataDirectory = QFileInfo(request.reportFile).absolutePath();
     ReportPreview dialog(pages, title);
+    // A print or save needs every page: the first pass ends first.
+    auto counted = [&](ReportProgress *progress, QString *why) {
+        if (dialog.finishCounting(progress, why))
+            return true;
+        m_cancelled = pages.cancelled();
+        return false;
+    };
     auto saveAs = [&](const QString &caption, const QString &filter, const QString &suffix, auto write) {
         const QString path =
             askSavePath(&dialog, caption, filter, suggestedReportFileName(title, QDate::currentDate(), suffix));
@@ -270,7 +279,7 @@ bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &page
         }
         std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(title) : nullptr;
         m_cancelled = false;
-        const bool written = write(path, progress.get(), &why);
+        const bool written = counted(progress.get(), &why) && write(path, progress.get(), &why);
         progress.reset();
         if (written)
             tell(&dialog, title, QStringLiteral("The report was written to %1").arg(QDir::toNativeSeparators(path)),
@@ -284,7 +293,8 @@ bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &page
         std::unique_ptr<QPrinter> printer = m_printers(&why);
         std::unique_ptr<ReportProgress> progress = m_progress ? m_progress(title) : nullptr;
         m_cancelled = false;
-        if ((!printer || !print(*printer, pages, title, progress.get(), &why)) && !m_cancelled)
+        if ((!printer || !counted(progress.get(), &why) || !print(*printer, pages, title, progress.get(), &why)) &&
+            !m_cancelled)
             tell(&dialog, title, why, true);
         m_cancelled = false;
     });
@@ -322,6 +332,18 @@ bool LayoutReportEngine::preview(const ReportRequest &request, ReportPages &page
     return true;
 }
 
+bool LayoutReportEngine::layOutFirstPage(ReportPages &pages, ReportRecords &records, ReportProgress *progress,
+                                         QString *error)
+{
+    if (!pages.startLayOut(records, error))
+        return false;
+    while (!pages.laidOut() && pages.pagesReady() < 1) {
+        if (!pages.layOutMore(firstPageStep, progress, error))
+            return false;
+    }
+    return true;
+}
+
 bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
 {
     m_cancelled = false;
@@ -338,7 +360,11 @@ bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
             return false;
     }
     ReportPages pages(report.layout, report.data, request.titleText);
-    if (!pages.layOut(report.records, progress.get(), error)) {
+    // The preview opens once its first page is laid out; it goes on with the rest.
+    const bool laidOut = request.destination == ReportDestination::Window
+        ? layOutFirstPage(pages, report.records, progress.get(), error)
+        : pages.layOut(report.records, progress.get(), error);
+    if (!laidOut) {
         m_cancelled = pages.cancelled();
         return false;
     }

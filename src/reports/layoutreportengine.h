@@ -66,6 +66,7 @@ private:
     bool writeCsv(ReportRecords &records, const ReportData &data, const QString &path, ReportProgress *progress,
                   QString *error);
     bool preview(const ReportRequest &request, ReportPages &pages, const ReportData &data);
+    static bool layOutFirstPage(ReportPages &pages, ReportRecords &records, ReportProgress *progress, QString *error);
     QString askSavePath(QWidget *parent, const QString &caption, const QString &filter, const QString &suggested);
     void tell(QWidget *parent, const QString &title, const QString &text, bool problem);
 

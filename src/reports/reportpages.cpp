@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace aldmere {
 
@@ -110,17 +111,23 @@ public:
         return true;
     }
     qint64 pos() const { return m_file.pos(); }
-    qint64 size() const { return m_size; }
+    // Where the next record is appended: pages may be read while the first
+    // pass still appends.
+    qint64 end() const { return m_end; }
     bool append(const ReportData::Row &row, QString *error)
     {
+        if (m_file.pos() != m_end && !seek(m_end, error))
+            return false;
         m_stream << row.entryId << row.group << row.cells;
-        return m_stream.status() == QDataStream::Ok || failed(error);
+        if (m_stream.status() != QDataStream::Ok)
+            return failed(error);
+        m_end = m_file.pos();
+        return true;
     }
     bool finish(QString *error)
     {
         if (!m_file.flush() || m_stream.status() != QDataStream::Ok)
             return failed(error);
-        m_size = m_file.size();
         return true;
     }
     bool seek(qint64 offset, QString *error)
@@ -146,7 +153,7 @@ private:
 
     QTemporaryFile m_file;
     QDataStream m_stream;
-    qint64 m_size = 0;
+    qint64 m_end = 0;
 };
 
 ReportPages::Face::Face(const QFont &f) : font(f), metrics(f), pitch(metrics.lineSpacing()), ascent(metrics.ascent()) {}
@@ -398,39 +405,81 @@ qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, i
 
 bool ReportPages::layOut(ReportRecords &records, ReportProgress *progress, QString *error)
 {
+    return startLayOut(records, error) && finishLayOut(progress, error);
+}
+
+bool ReportPages::startLayOut(ReportRecords &records, QString *error)
+{
     m_cancelled = false;
+    m_laidOut = false;
+    m_records = nullptr;
     m_starts.clear();
     m_spool = std::make_unique<Spool>();
     if (!m_spool->open(error))
         return false;
-    auto cancel = [&] {
-        m_cancelled = true;
-        *error = ReportProgress::cancelledText();
+    m_records = &records;
+    m_starts.push_back({0, 0, true});
+    m_y = m_bodyTop;
+    m_pageEmpty = true;
+    m_havePrevious = false;
+    m_previousEntry = 0;
+    m_recordCount = 0;
+    return true;
+}
+
+bool ReportPages::finishLayOut(ReportProgress *progress, QString *error)
+{
+    while (!m_laidOut) {
+        if (!layOutMore(std::numeric_limits<int>::max(), progress, error))
+            return false;
+    }
+    return true;
+}
+
+bool ReportPages::layOutMore(int records, ReportProgress *progress, QString *error)
+{
+    m_cancelled = false;
+    if (m_laidOut)
+        return true;
+    if (!m_records) {
+        *error = QStringLiteral("The report's records could not be read to the end");
         return false;
-    };
+    }
     const qreal top = m_bodyTop;
     const qreal bottom = m_bodyBottom;
-    m_starts.push_back({0, 0, true});
-    qreal y = top;
-    bool pageEmpty = true;
+    // A stop asked for within a record takes effect after it, so that the
+    // pass can go on from the next one.
+    bool stop = false;
     auto newPage = [&](qint64 offset, int line, bool freshEntry) {
         m_starts.push_back({offset, line, freshEntry});
-        y = top;
-        pageEmpty = true;
-        return !progress || progress->layingOut(pageCount());
+        m_y = top;
+        m_pageEmpty = true;
+        if (progress && !progress->layingOut(pageCount()))
+            stop = true;
     };
-    bool havePrevious = false;
-    qint64 previousEntry = 0;
-    int count = 0;
-    ReportData::Row row;
-    while (records.next(&row)) {
+    ReportData::Row &row = m_row;
+    for (int done = 0; done < records; ++done) {
+        if (!m_records->next(&row)) {
+            const QString failure = m_records->error();
+            m_records = nullptr;
+            if (!failure.isEmpty()) {
+                *error = failure;
+                return false;
+            }
+            if (!m_spool->finish(error))
+                return false;
+            m_laidOut = true;
+            return true;
+        }
         normalise(row);
-        const qint64 offset = m_spool->pos();
-        if (!m_spool->append(row, error))
+        const qint64 offset = m_spool->end();
+        if (!m_spool->append(row, error)) {
+            m_records = nullptr;
             return false;
-        const bool fresh = !havePrevious || row.entryId != previousEntry;
-        havePrevious = true;
-        previousEntry = row.entryId;
+        }
+        const bool fresh = !m_havePrevious || row.entryId != m_previousEntry;
+        m_havePrevious = true;
+        m_previousEntry = row.entryId;
         const int lines = measureRow(row);
         int line = 0;
         for (;;) {
@@ -438,41 +487,40 @@ bool ReportPages::layOut(ReportRecords &records, ReportProgress *progress, QStri
             // At the top of a page the entry's heading comes first, marked
             // "(continued)" unless the entry starts there.
             qreal heading = 0;
-            if (m_grouped && pageEmpty)
-                y = top + groupHeadingHeight(row, !freshHere);
+            if (m_grouped && m_pageEmpty)
+                m_y = top + groupHeadingHeight(row, !freshHere);
             else if (m_grouped && freshHere)
                 heading = groupHeadingHeight(row, false);
             const int rest = lines - line;
-            if (y + heading + rowHeight(rest) <= bottom) {
-                y += heading + rowHeight(rest);
-                pageEmpty = false;
+            if (m_y + heading + rowHeight(rest) <= bottom) {
+                m_y += heading + rowHeight(rest);
+                m_pageEmpty = false;
                 break;
             }
-            const int fit = int(std::floor((bottom - y - heading - 2 * m_vPad) / m_body.pitch));
+            const int fit = int(std::floor((bottom - m_y - heading - 2 * m_vPad) / m_body.pitch));
             const qreal topOfNext = top + (m_grouped ? groupHeadingHeight(row, !freshHere) : 0);
-            if (!pageEmpty && (topOfNext + rowHeight(rest) <= bottom || fit < 1)) {
-                if (!newPage(offset, line, freshHere))
-                    return cancel();
+            if (!m_pageEmpty && (topOfNext + rowHeight(rest) <= bottom || fit < 1)) {
+                newPage(offset, line, freshHere);
                 continue;
             }
             // Taller than a page: as many lines as fit, the rest on the next.
             line += std::clamp(fit, 1, rest);
-            pageEmpty = false;
+            m_pageEmpty = false;
             if (line >= lines) {
-                y = bottom;
+                m_y = bottom;
                 break;
             }
-            if (!newPage(offset, line, false))
-                return cancel();
+            newPage(offset, line, false);
         }
-        if (++count % progressEveryRecords == 0 && progress && !progress->layingOut(pageCount()))
-            return cancel();
+        if (++m_recordCount % progressEveryRecords == 0 && progress && !progress->layingOut(pageCount()))
+            stop = true;
+        if (stop) {
+            m_cancelled = true;
+            *error = ReportProgress::cancelledText();
+            return false;
+        }
     }
-    if (!records.error().isEmpty()) {
-        *error = records.error();
-        return false;
-    }
-    return m_spool->finish(error);
+    return true;
 }
 
 void ReportPages::paintFrame(QPainter &painter, int page) const
@@ -489,25 +537,28 @@ void ReportPages::paintFrame(QPainter &painter, int page) const
     painter.setFont(m_footer.font);
     const qreal baseline = m_size.height() - m_footer.metrics.descent();
     painter.drawText(QPointF(0, baseline), m_date);
-    const QString number = QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount());
+    // Painted before the count is known (a preview), the footer says so
+    // rather than give the pages so far.
+    const QString number = m_laidOut ? QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount())
+                                     : QStringLiteral("Page %1 of %2").arg(page + 1).arg(QChar(0x2026));
     painter.drawText(QPointF(m_size.width() - m_footer.metrics.horizontalAdvance(number), baseline), number);
     painter.setFont(m_body.font);
 }
 
 bool ReportPages::paintPage(QPainter &painter, int page, QString *error)
 {
-    if (!m_spool || page < 0 || page >= pageCount()) {
+    if (!m_spool || page < 0 || page >= pagesReady()) {
         *error = QStringLiteral("The report has no page %1").arg(page + 1);
         return false;
     }
     paintFrame(painter, page);
-    if (m_spool->size() == 0) {
+    if (m_spool->end() == 0) {
         painter.drawText(QPointF(m_hPad, m_bodyTop + m_vPad + m_body.ascent),
                          QStringLiteral("No records meet the selection."));
         return true;
     }
     const PageStart start = m_starts[page];
-    const PageStart end = page + 1 < pageCount() ? m_starts[page + 1] : PageStart{m_spool->size(), 0, false};
+    const PageStart end = page + 1 < pageCount() ? m_starts[page + 1] : PageStart{m_spool->end(), 0, false};
     if (!m_spool->seek(start.offset, error))
         return false;
     qreal y = m_bodyTop;
@@ -539,6 +590,10 @@ bool ReportPages::paintPage(QPainter &painter, int page, QString *error)
 bool ReportPages::paint(QPagedPaintDevice &device, ReportProgress *progress, QString *error)
 {
     m_cancelled = false;
+    if (!m_laidOut) {
+        *error = QStringLiteral("The report's pages are not counted yet");
+        return false;
+    }
     device.setPageLayout(pageLayout());
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -585,10 +640,14 @@ bool ReportPages::forEachRecord(const std::function<bool(const ReportData::Row &
 {
     if (!m_spool)
         return true;
+    if (!m_laidOut) {
+        *error = QStringLiteral("The report's records are not all read yet");
+        return false;
+    }
     if (!m_spool->seek(0, error))
         return false;
     ReportData::Row row;
-    while (m_spool->pos() < m_spool->size()) {
+    while (m_spool->pos() < m_spool->end()) {
         if (!m_spool->read(&row, error))
             return false;
         if (!visit(row))

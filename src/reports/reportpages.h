@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,11 +55,23 @@ public:
     // The first pass. False and *error when the records cannot be read or
     // kept, or when the progress asked to stop (then cancelled() is true).
     bool layOut(ReportRecords &records, ReportProgress *progress, QString *error);
+    // The first pass in steps, so that the first pages can be painted while
+    // it goes on: startLayOut, then layOutMore until laidOut(). The records
+    // must stay open until then. A step the progress stopped may be taken
+    // again: it stops only between records.
+    bool startLayOut(ReportRecords &records, QString *error);
+    bool layOutMore(int records, ReportProgress *progress, QString *error);
+    bool finishLayOut(ReportProgress *progress, QString *error);
+    bool laidOut() const { return m_laidOut; }
+    // Pages started so far; the count of the report once laidOut().
     int pageCount() const { return int(m_starts.size()); }
+    // Pages whose end is known, which can be painted.
+    int pagesReady() const { return m_laidOut ? pageCount() : std::max(0, pageCount() - 1); }
     bool cancelled() const { return m_cancelled; }
 
-    // Paints page `page` (from 0) with the painter's coordinates in layout
-    // units, the printed part's top left corner at the origin.
+    // Paints page `page` (from 0, one of pagesReady()) with the painter's
+    // coordinates in layout units, the printed part's top left corner at the
+    // origin. Before the count is known the footer says it is still counting.
     bool paintPage(QPainter &painter, int page, QString *error);
     // Paints every page on the device; false and *error when the device fails
     // or the progress asked to stop (cancelled()).
@@ -140,6 +153,15 @@ private:
     std::unique_ptr<Spool> m_spool;
     std::vector<PageStart> m_starts;
     bool m_cancelled = false;
+    bool m_laidOut = false;
+    // Where the first pass stands between its steps.
+    ReportRecords *m_records = nullptr;
+    ReportData::Row m_row;
+    qreal m_y = 0;
+    bool m_pageEmpty = true;
+    bool m_havePrevious = false;
+    qint64 m_previousEntry = 0;
+    int m_recordCount = 0;
     std::vector<std::vector<TextLine>> m_cellLines; // reused for every row
     std::vector<TextLine> m_scratch;
 };

@@ -1,15 +1,18 @@
 #include "reportpreview.h"
 
 #include "reportpages.h"
+#include "reportprogress.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -22,6 +25,9 @@ namespace {
 constexpr qreal minZoom = 0.2;
 constexpr qreal maxZoom = 5;
 constexpr qreal zoomStep = 1.25;
+// The first pass goes on in steps this long, so that the window keeps answering.
+constexpr int countingStepMs = 30;
+constexpr int recordsPerCheck = 64;
 
 } // namespace
 
@@ -93,15 +99,22 @@ ReportPreview::ReportPreview(ReportPages &pages, const QString &title, QWidget *
     step(QStringLiteral("First"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
     step(QStringLiteral("Previous"), QKeySequence(Qt::Key_PageUp), [this] { showPage(m_page - 1); });
     m_pageBox = new QSpinBox(this);
-    m_pageBox->setRange(1, std::max(1, m_pages.pageCount()));
     m_pageBox->setKeyboardTracking(false);
     m_pageBox->setAccessibleName(QStringLiteral("Page"));
     m_bar->addWidget(m_pageBox);
-    m_pageCount = new QLabel(QStringLiteral(" of %1 ").arg(m_pages.pageCount()), this);
+    m_pageCount = new QLabel(this);
     m_bar->addWidget(m_pageCount);
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { showPage(value - 1); });
     step(QStringLiteral("Next"), QKeySequence(Qt::Key_PageDown), [this] { showPage(m_page + 1); });
-    step(QStringLiteral("Last"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(m_pages.pageCount() - 1); });
+    step(QStringLiteral("Last"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
+        if (counting()) {
+            WindowProgress progress(this, windowTitle());
+            QString error;
+            if (!finishCounting(&progress, &error))
+                return;
+        }
+        showPage(m_pages.pagesReady() - 1);
+    });
     m_bar->addSeparator();
     step(QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, [this] { setZoom(m_zoom / zoomStep); });
     step(QStringLiteral("Zoom In"), QKeySequence::ZoomIn, [this] { setZoom(m_zoom * zoomStep); });
@@ -109,6 +122,12 @@ ReportPreview::ReportPreview(ReportPages &pages, const QString &title, QWidget *
     m_bar->addSeparator();
     m_print = m_bar->addAction(QStringLiteral("Print"));
     m_print->setShortcut(QKeySequence::Print);
+
+    m_counting = new QTimer(this);
+    connect(m_counting, &QTimer::timeout, this, &ReportPreview::countSome);
+    if (counting())
+        m_counting->start(0);
+    showCount();
 
     // Within a 1366x768 screen, a little less where the screen is smaller.
     QSize size(1000, 720);
@@ -119,9 +138,69 @@ ReportPreview::ReportPreview(ReportPages &pages, const QString &title, QWidget *
 
 ReportPreview::~ReportPreview() = default;
 
+bool ReportPreview::counting() const
+{
+    return !m_pages.laidOut() && m_countError.isEmpty();
+}
+
+void ReportPreview::countSome()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    bool ok = true;
+    while (ok && !m_pages.laidOut() && clock.elapsed() < countingStepMs)
+        ok = m_pages.layOutMore(recordsPerCheck, nullptr, &error);
+    if (!ok)
+        m_countError = error;
+    showCount();
+}
+
+bool ReportPreview::finishCounting(ReportProgress *progress, QString *error)
+{
+    if (!m_countError.isEmpty()) {
+        *error = m_countError;
+        return false;
+    }
+    // The progress window answers events: no step of the timer in between.
+    m_counting->stop();
+    const bool ok = m_pages.finishLayOut(progress, error);
+    if (!ok && !m_pages.cancelled())
+        m_countError = *error;
+    showCount();
+    if (counting())
+        m_counting->start(0);
+    return ok;
+}
+
+void ReportPreview::showCount()
+{
+    const int ready = m_pages.pagesReady();
+    QString text;
+    if (m_pages.laidOut())
+        text = QStringLiteral(" of %1 ").arg(ready);
+    else if (!m_countError.isEmpty())
+        text = QStringLiteral(" of %1 - the rest cannot be read ").arg(ready);
+    else
+        text = QStringLiteral(" of %1 so far ").arg(ready);
+    if (m_pageCount->text() == text)
+        return;
+    m_pageCount->setText(text);
+    m_pageCount->setToolTip(m_countError);
+    {
+        const QSignalBlocker quiet(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, ready));
+        m_pageBox->setValue(m_page + 1);
+    }
+    if (!counting()) {
+        m_counting->stop();
+        m_view->update(); // the footer now gives the count
+    }
+}
+
 void ReportPreview::showPage(int page)
 {
-    page = std::clamp(page, 0, std::max(0, m_pages.pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, m_pages.pagesReady() - 1));
     if (page != m_page) {
         m_page = page;
         m_view->update();

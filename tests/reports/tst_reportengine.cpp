@@ -3,6 +3,8 @@
 #include "reportcommand.h"
 #include "reportcatalogue.h"
 #include "reportcsv.h"
+#include "reportdata.h"
+#include "reportpages.h"
 #include "reportpreview.h"
 #include "reportprogress.h"
 #include "conventions.h"
@@ -17,6 +19,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -31,6 +37,7 @@
 #include <QJsonObject>
 
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -257,6 +264,64 @@ QByteArray riskLayout(const QString &referenceCaption, const QString &descriptio
                                      {"columns", columns}})
         .toJson();
 }
+
+// Triggers the preview's tool bar action of that caption.
+void triggerAction(QDialog &dialog, const QString &caption)
+{
+    const QList<QAction *> all = dialog.findChildren<QAction *>();
+    for (QAction *a : all) {
+        if (a->text() == caption)
+            a->trigger();
+    }
+}
+
+// A dialog step choosing `path` in the save dialog.
+std::function<int(QDialog &)> chooseFile(const QString &path)
+{
+    return [path](QDialog &dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->selectFile(path);
+        return int(QDialog::Accepted);
+    };
+}
+
+// The preview's "of n" beside its page box.
+QString pageCountText(QDialog &dialog)
+{
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    for (QLabel *l : labels) {
+        if (l->text().startsWith(QLatin1String(" of ")))
+            return l->text();
+    }
+    return {};
+}
+
+// The first pages of a report laid out from the records the layout file
+// selects in the fixture's data set.
+struct LaidOutReport {
+    ReportLayout layout;
+    ReportData data;
+    std::unique_ptr<Database> db;
+    ReportRecords records;
+    std::unique_ptr<ReportPages> pages;
+
+    bool open(ReportsFixture &f, const QString &file, QString *error)
+    {
+        QFile in(f.dataPath(file));
+        const DatabaseDef *def = nullptr;
+        if (!in.open(QIODevice::ReadOnly) || !parseLayout(in.readAll(), &layout, error)
+            || !resolveLayout(&layout, &def, error))
+            return false;
+        db = DataDirectory(f.session.dataDirectory).open(def->file, Database::Mode::ReadOnly, error);
+        if (!db || !records.open(layout, *db, QString(), QStringLiteral("+{Detail.Risk_Reference}"), error))
+            return false;
+        setReportCaptions(layout, &data);
+        pages = std::make_unique<ReportPages>(layout, data, QStringLiteral("Stepped Report"));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -566,26 +631,10 @@ private slots:
         LayoutReportEngine engine(f.dialogs);
         const QString pdf = f.dir.filePath(QStringLiteral("saved"));
         const QString csv = f.dir.filePath(QStringLiteral("saved.csv"));
-        auto trigger = [](QDialog &dialog, const QString &caption) {
-            const QList<QAction *> all = dialog.findChildren<QAction *>();
-            for (QAction *a : all) {
-                if (a->text() == caption)
-                    a->trigger();
-            }
-        };
-        auto chooseFile = [](const QString &path) {
-            return [path](QDialog &dialog) {
-                auto *files = qobject_cast<QFileDialog *>(&dialog);
-                if (!files)
-                    return int(QDialog::Rejected);
-                files->selectFile(path);
-                return int(QDialog::Accepted);
-            };
-        };
         f.dialogs.then([&](QDialog &dialog) {
-            trigger(dialog, LayoutReportEngine::savePdfCaption()); // cancelled
-            trigger(dialog, LayoutReportEngine::savePdfCaption());
-            trigger(dialog, LayoutReportEngine::saveCsvCaption());
+            triggerAction(dialog, LayoutReportEngine::savePdfCaption()); // cancelled
+            triggerAction(dialog, LayoutReportEngine::savePdfCaption());
+            triggerAction(dialog, LayoutReportEngine::saveCsvCaption());
             return 0;
         });
         f.dialogs.then([](QDialog &) { return int(QDialog::Rejected); });
@@ -972,6 +1021,9 @@ private slots:
             preview->activateWindow();
             if (!QTest::qWaitForWindowActive(preview))
                 return 0;
+            // The pages are counted between the window's events.
+            if (!QTest::qWaitFor([&] { return !preview->counting(); }, 60000))
+                return 0;
             auto *box = preview->findChild<QSpinBox *>();
             pageCount = box->maximum();
             shown << preview->currentPage();
@@ -996,6 +1048,133 @@ private slots:
         QVERIFY(pageCount > 5);
         QCOMPARE(shown, (QList<int>{0, 1, 0, 4}));
         QVERIFY(size.width() <= 1366 && size.height() <= 768);
+    }
+
+    // The preview opens on its first page while the pages are still being
+    // counted: its count says so and its footer gives no count; both are
+    // filled in once known, between the window's events or because a save
+    // needs every page. The saved PDF has every page the count announced.
+    void previewOpensBeforeTheCountIsKnown_data()
+    {
+        QTest::addColumn<bool>("saveAtOnce");
+        QTest::newRow("counted in the background") << false;
+        QTest::newRow("saved while counting") << true;
+    }
+
+    void previewOpensBeforeTheCountIsKnown()
+    {
+        QFETCH(bool, saveAtOnce);
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 300);
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("early.pdf"));
+        bool countingAtOpen = false;
+        int readyAtOpen = 0;
+        QString countAtOpen;
+        bool counted = false;
+        int pages = 0;
+        QString countAfter;
+        f.dialogs.then([&](QDialog &dialog) {
+            auto *preview = qobject_cast<ReportPreview *>(&dialog);
+            if (!preview)
+                return 0;
+            countingAtOpen = preview->counting();
+            auto *box = preview->findChild<QSpinBox *>();
+            readyAtOpen = box->maximum();
+            countAtOpen = pageCountText(dialog);
+            preview->resize(900, 700);
+            const QImage shot = preview->grab().toImage();
+            if (const QByteArray shots = qgetenv("ALDMERE_SHOTS"); !shots.isEmpty())
+                shot.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("report-preview-counting.png")));
+            if (saveAtOnce)
+                triggerAction(dialog, LayoutReportEngine::savePdfCaption());
+            else if (!QTest::qWaitFor([&] { return !preview->counting(); }, 60000))
+                return 0;
+            counted = !preview->counting();
+            pages = box->maximum();
+            countAfter = pageCountText(dialog);
+            return 0;
+        });
+        if (saveAtOnce) {
+            f.dialogs.then(chooseFile(pdf));
+            f.dialogs.then([](QDialog &) { return 0; }); // where the file went
+        }
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk002.rpt"), ReportDestination::Window, QString()), &error),
+                 qPrintable(error));
+        QVERIFY(f.dialogs.allStepsUsed());
+        QVERIFY(countingAtOpen);
+        QVERIFY2(readyAtOpen >= 1 && countAtOpen == QStringLiteral(" of %1 so far ").arg(readyAtOpen),
+                 qPrintable(countAtOpen));
+        QVERIFY(counted);
+        QVERIFY2(pages > readyAtOpen, qPrintable(QStringLiteral("%1 pages, %2 at first").arg(pages).arg(readyAtOpen)));
+        QCOMPARE(countAfter, QStringLiteral(" of %1 ").arg(pages));
+        if (saveAtOnce) {
+            QCOMPARE(pdfPages(pdf), pages);
+            QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+        }
+    }
+
+    // The first pass taken one record at a time, with the pages ready so far
+    // painted between the steps (as the preview does), breaks the pages as
+    // one pass in one go; a page painted before the count is known says
+    // that it is still counting.
+    void steppedFirstPassAsInOneGo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("tall");
+        QTest::newRow("listing") << QStringLiteral("Risk002.rpt") << -1;
+        QTest::newRow("record taller than a page") << QStringLiteral("Risk002.rpt") << 40;
+        QTest::newRow("actions under their entry") << QStringLiteral("Risk003.rpt") << 40;
+    }
+
+    void steppedFirstPassAsInOneGo()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, tall);
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 200, tall);
+        QString error;
+        LaidOutReport whole;
+        QVERIFY2(whole.open(f, file, &error), qPrintable(error));
+        QVERIFY2(whole.pages->layOut(whole.records, nullptr, &error), qPrintable(error));
+
+        LaidOutReport stepped;
+        QVERIFY2(stepped.open(f, file, &error), qPrintable(error));
+        ReportPages &pages = *stepped.pages;
+        QVERIFY2(pages.startLayOut(stepped.records, &error), qPrintable(error));
+        const QString early = f.dir.filePath(QStringLiteral("early.pdf"));
+        int painted = 0;
+        while (!pages.laidOut()) {
+            QVERIFY2(pages.layOutMore(1, nullptr, &error), qPrintable(error));
+            for (; painted < pages.pagesReady() && !pages.laidOut(); ++painted) {
+                QPicture picture;
+                QPainter painter(&picture);
+                QVERIFY2(pages.paintPage(painter, painted, &error), qPrintable(error));
+            }
+            if (painted > 0 && !QFile::exists(early)) {
+                QPdfWriter writer(early);
+                writer.setResolution(int(ReportPages::unitsPerInch));
+                writer.setPageLayout(pages.pageLayout());
+                QPainter painter(&writer);
+                QVERIFY2(pages.paintPage(painter, 0, &error), qPrintable(error));
+            }
+        }
+        QVERIFY(painted > 1);
+        QCOMPARE(pages.pageCount(), whole.pages->pageCount());
+        const QString firstPage = pdfText(early).simplified();
+        QVERIFY2(firstPage.contains(QStringLiteral("Page 1 of ...")), qPrintable(firstPage.right(200)));
+        QVERIFY(!firstPage.contains(QRegularExpression(QStringLiteral("Page 1 of \\d"))));
+
+        const QString one = f.dir.filePath(QStringLiteral("one.pdf"));
+        const QString many = f.dir.filePath(QStringLiteral("stepped.pdf"));
+        QVERIFY2(LayoutReportEngine::writePdfFile(*whole.pages, QStringLiteral("One"), one, nullptr, &error),
+                 qPrintable(error));
+        QVERIFY2(LayoutReportEngine::writePdfFile(pages, QStringLiteral("Stepped"), many, nullptr, &error),
+                 qPrintable(error));
+        const QString text = pdfText(many);
+        QCOMPARE(text, pdfText(one));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages.pageCount())));
     }
 
     void commandLine_data()
