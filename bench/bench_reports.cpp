@@ -2,7 +2,8 @@
 // process and one run, and prints each ratio (ours / SELECT):
 //   - the Risk General Listing and the Risk Action Status Report over 10,000
 //     entries, to PDF and to CSV;
-//   - the listing over 100,000 entries to PDF, the first page of its preview,
+//   - the listing over 100,000 entries to PDF, the first page of its preview
+//     (and when the preview has counted every page),
 //     and the action report over 100,000 entries to PDF, with the peak memory
 //     of the process after each (getrusage);
 //   - the compiled selection formula with four "In" terms against the same
@@ -239,10 +240,17 @@ int main(int argc, char *argv[])
         previewEngine.setProgress({});
         QElapsedTimer t;
         double firstPageMs = 0;
+        double countedMs = 0;
         previewHost.then([&](QDialog &dialog) {
             dialog.show();
             dialog.grab(); // paints the page shown
             firstPageMs = double(t.nsecsElapsed()) / 1e6;
+            // The rest is counted between the window's events.
+            if (auto *preview = qobject_cast<ReportPreview *>(&dialog)) {
+                while (preview->counting())
+                    QCoreApplication::processEvents();
+            }
+            countedMs = double(t.nsecsElapsed()) / 1e6;
             return 0;
         });
         ReportRequest r;
@@ -255,6 +263,7 @@ int main(int argc, char *argv[])
             qFatal("%s", qPrintable(error));
         std::printf("%-52s %9.1f ms   target <= 1000   %s\n", "Risk General Listing preview: first page shown",
                     firstPageMs, firstPageMs <= 1000 ? "ok" : "SLOW");
+        std::printf("%-52s %9.1f ms\n", "Risk General Listing preview: every page counted", countedMs);
     }
 
     const Timing bigActionsSelect = selectTime(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace aldmere {
@@ -114,11 +115,12 @@ public:
     // Where the next record is appended: pages may be read while the first
     // pass still appends.
     qint64 end() const { return m_end; }
-    bool append(const ReportData::Row &row, QString *error)
+    // A record with its cells' lines as the first pass broke them.
+    bool append(const ReportData::Row &row, const QByteArray &lines, QString *error)
     {
         if (m_file.pos() != m_end && !seek(m_end, error))
             return false;
-        m_stream << row.entryId << row.group << row.cells;
+        m_stream << row.entryId << row.group << row.cells << lines;
         if (m_stream.status() != QDataStream::Ok)
             return failed(error);
         m_end = m_file.pos();
@@ -135,9 +137,9 @@ public:
         m_stream.resetStatus();
         return m_file.seek(offset) || failed(error);
     }
-    bool read(ReportData::Row *row, QString *error)
+    bool read(ReportData::Row *row, QByteArray *lines, QString *error)
     {
-        m_stream >> row->entryId >> row->group >> row->cells;
+        m_stream >> row->entryId >> row->group >> row->cells >> *lines;
         return m_stream.status() == QDataStream::Ok || failed(error);
     }
 
@@ -356,6 +358,40 @@ int ReportPages::measureRow(const ReportData::Row &row)
     return lines;
 }
 
+// The lines of every cell, as measureRow left them, kept with the record so
+// that painting a page measures nothing again: per cell its count of lines,
+// then the lines.
+const QByteArray &ReportPages::packLines()
+{
+    m_packed.clear();
+    for (const std::vector<TextLine> &lines : m_cellLines) {
+        const qint32 count = qint32(lines.size());
+        m_packed.append(reinterpret_cast<const char *>(&count), sizeof count);
+        m_packed.append(reinterpret_cast<const char *>(lines.data()), qsizetype(lines.size() * sizeof(TextLine)));
+    }
+    return m_packed;
+}
+
+int ReportPages::unpackLines(const QByteArray &packed)
+{
+    const char *at = packed.constData();
+    const char *const end = at + packed.size();
+    int most = 1;
+    for (std::vector<TextLine> &lines : m_cellLines) {
+        qint32 count = 0;
+        if (end - at >= qsizetype(sizeof count)) {
+            std::memcpy(&count, at, sizeof count);
+            at += sizeof count;
+        }
+        count = std::clamp<qint32>(count, 0, qint32((end - at) / qsizetype(sizeof(TextLine))));
+        lines.resize(size_t(count));
+        std::memcpy(static_cast<void *>(lines.data()), at, size_t(count) * sizeof(TextLine));
+        at += qsizetype(count) * qsizetype(sizeof(TextLine));
+        most = std::max(most, int(count));
+    }
+    return most;
+}
+
 QString ReportPages::groupHeading(const ReportData::Row &row, bool continued) const
 {
     QStringList parts;
@@ -472,15 +508,15 @@ bool ReportPages::layOutMore(int records, ReportProgress *progress, QString *err
             return true;
         }
         normalise(row);
+        const int lines = measureRow(row);
         const qint64 offset = m_spool->end();
-        if (!m_spool->append(row, error)) {
+        if (!m_spool->append(row, packLines(), error)) {
             m_records = nullptr;
             return false;
         }
         const bool fresh = !m_havePrevious || row.entryId != m_previousEntry;
         m_havePrevious = true;
         m_previousEntry = row.entryId;
-        const int lines = measureRow(row);
         int line = 0;
         for (;;) {
             const bool freshHere = fresh && line == 0;
@@ -569,9 +605,9 @@ bool ReportPages::paintPage(QPainter &painter, int page, QString *error)
         const qint64 offset = m_spool->pos();
         if (offset > end.offset || (offset == end.offset && end.line == 0))
             break;
-        if (!m_spool->read(&row, error))
+        if (!m_spool->read(&row, &m_packed, error))
             return false;
-        const int lines = measureRow(row);
+        const int lines = unpackLines(m_packed);
         const int from = first ? start.line : 0;
         const int to = offset == end.offset ? end.line : lines;
         if (m_grouped && first)
@@ -648,7 +684,7 @@ bool ReportPages::forEachRecord(const std::function<bool(const ReportData::Row &
         return false;
     ReportData::Row row;
     while (m_spool->pos() < m_spool->end()) {
-        if (!m_spool->read(&row, error))
+        if (!m_spool->read(&row, &m_packed, error))
             return false;
         if (!visit(row))
             return false;

@@ -4,6 +4,7 @@
 #include "reportlayout.h"
 
 #include <QFont>
+#include <QByteArray>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPointF>
@@ -121,6 +122,8 @@ private:
     qreal placeWrapped(const QString &text, const Face &face, qreal x, qreal y, qreal width, int maxLines,
                        Qt::Alignment align, std::vector<Placed> *out) const;
     int measureRow(const ReportData::Row &row);
+    const QByteArray &packLines();
+    int unpackLines(const QByteArray &packed);
     QString groupHeading(const ReportData::Row &row, bool continued) const;
     qreal groupHeadingHeight(const ReportData::Row &row, bool continued);
     qreal rowHeight(int lines) const;
@@ -164,6 +167,7 @@ private:
     int m_recordCount = 0;
     std::vector<std::vector<TextLine>> m_cellLines; // reused for every row
     std::vector<TextLine> m_scratch;
+    QByteArray m_packed;
 };
 
 } // namespace aldmere
