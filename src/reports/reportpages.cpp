@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QDate>
 #include <QDir>
+#include <QGlyphRun>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -158,7 +159,49 @@ private:
     qint64 m_end = 0;
 };
 
-ReportPages::Face::Face(const QFont &f) : font(f), metrics(f), pitch(metrics.lineSpacing()), ascent(metrics.ascent()) {}
+ReportPages::Face::Face(const QFont &f)
+    : font(f), metrics(f), raw(QRawFont::fromFont(f)), pitch(metrics.lineSpacing()), ascent(metrics.ascent())
+{
+}
+
+// Text of Latin, Greek and Cyrillic letters without combining marks needs no
+// shaping and, set without kerning, has the font's own advances: the glyphs
+// are looked up straight, at a fraction of the text engine's cost. Any other
+// text goes through the text engine (font fallback, shaping).
+bool ReportPages::Face::glyphs(QStringView text, std::vector<quint32> *glyphs, std::vector<QPointF> *advances) const
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || (u >= 0x300 && u < 0x370) || u >= 0x480)
+            return false;
+    }
+    if (!raw.isValid())
+        return false;
+    const size_t base = glyphs->size();
+    const int n = int(text.size());
+    glyphs->resize(base + size_t(n));
+    int count = n;
+    if (!raw.glyphIndexesForChars(text.data(), n, glyphs->data() + base, &count) || count != n
+        || std::find(glyphs->begin() + qsizetype(base), glyphs->end(), 0u) != glyphs->end()) {
+        glyphs->resize(base);
+        return false;
+    }
+    advances->resize(base + size_t(n));
+    raw.advancesForGlyphIndexes(glyphs->data() + base, advances->data() + base, n, QRawFont::SeparateAdvances);
+    return true;
+}
+
+qreal ReportPages::Face::width(QStringView text) const
+{
+    m_glyphScratch.clear();
+    m_advanceScratch.clear();
+    if (!glyphs(text, &m_glyphScratch, &m_advanceScratch))
+        return metrics.horizontalAdvance(text.toString());
+    qreal sum = 0;
+    for (const QPointF &a : m_advanceScratch)
+        sum += a.x();
+    return sum;
+}
 
 void ReportPages::wrap(const QString &text, const Face &face, qreal width, std::vector<TextLine> *lines)
 {
@@ -172,13 +215,12 @@ void ReportPages::wrap(const QString &text, const Face &face, qreal width, std::
             end = int(text.size());
         const int length = end - start;
         // Most values fit on one line: measuring them is enough.
-        const bool whole = start == 0 && end == text.size();
-        const QString paragraph = whole ? text : text.mid(start, length);
-        const qreal natural = length == 0 ? 0 : face.metrics.horizontalAdvance(paragraph);
+        const QStringView paragraph = QStringView(text).mid(start, length);
+        const qreal natural = length == 0 ? 0 : face.width(paragraph);
         if (natural <= width) {
             lines->push_back({start, length, natural});
         } else {
-            QTextLayout layout(paragraph, face.font);
+            QTextLayout layout(paragraph.toString(), face.font);
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
@@ -424,6 +466,10 @@ qreal ReportPages::drawGroupHeading(QPainter &painter, const ReportData::Row &ro
 qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, int from, int to, qreal y)
 {
     const qreal top = y + m_vPad + m_body.ascent;
+    // The plain texts of all cells go to the device as one run of glyphs:
+    // one text object in a PDF rather than one per cell.
+    m_runGlyphs.clear();
+    m_runPositions.clear();
     for (int c = 0; c < int(m_cellLines.size()); ++c) {
         const QString &text = row.cells.at(c);
         const std::vector<TextLine> &lines = m_cellLines[c];
@@ -433,8 +479,25 @@ qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, i
         for (int i = from; i < std::min(to, int(lines.size())); ++i) {
             const TextLine &l = lines[i];
             const QPointF at(alignedX(x, width, l.width, align), top + (i - from) * m_body.pitch);
-            painter.drawText(at, l.length == text.size() ? text : text.mid(l.start, l.length));
+            const QStringView part = QStringView(text).mid(l.start, l.length);
+            const size_t first = m_runGlyphs.size();
+            if (!m_body.glyphs(part, &m_runGlyphs, &m_runPositions)) {
+                painter.drawText(at, part.toString());
+                continue;
+            }
+            QPointF pen = at;
+            for (size_t g = first; g < m_runPositions.size(); ++g) {
+                const QPointF advance = m_runPositions[g];
+                m_runPositions[g] = pen;
+                pen += advance;
+            }
         }
+    }
+    if (!m_runGlyphs.empty()) {
+        QGlyphRun run;
+        run.setRawFont(m_body.raw);
+        run.setRawData(m_runGlyphs.data(), m_runPositions.data(), int(m_runGlyphs.size()));
+        painter.drawGlyphRun(QPointF(), run);
     }
     return y + rowHeight(to - from);
 }

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -92,8 +93,19 @@ public:
         explicit Face(const QFont &f);
         QFont font;
         QFontMetricsF metrics;
+        QRawFont raw;
         qreal pitch;  // from one line's baseline to the next
         qreal ascent; // from a line's top to its baseline
+
+        // Appends the glyphs of a text the font sets one glyph per character
+        // from its own advances (no marks to place, no glyph missing), with
+        // their advances; false, appending nothing, for any other text.
+        bool glyphs(QStringView text, std::vector<quint32> *glyphs, std::vector<QPointF> *advances) const;
+        qreal width(QStringView text) const;
+
+    private:
+        mutable std::vector<quint32> m_glyphScratch;
+        mutable std::vector<QPointF> m_advanceScratch;
     };
     // Breaks a text into lines no wider than `width`, at word boundaries where
     // it can and anywhere else where it must; a line break in the text starts
@@ -168,6 +180,8 @@ private:
     std::vector<std::vector<TextLine>> m_cellLines; // reused for every row
     std::vector<TextLine> m_scratch;
     QByteArray m_packed;
+    std::vector<quint32> m_runGlyphs; // a line of a row, all its cells
+    std::vector<QPointF> m_runPositions;
 };
 
 } // namespace aldmere
