@@ -739,6 +739,52 @@ private slots:
         QCOMPARE(steps.last(), QStringLiteral("Step150"));
     }
 
+    // A text is set in its column whatever its script: plain letters are
+    // set from the font's own advances, anything else (a combining mark, a
+    // symbol, a script the font lacks) by the text engine, and both read
+    // back from the PDF beside their record's reference.
+    void textOfEveryScriptInItsColumn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Latin accents") << QStringLiteral("\u00c6r\u00f8sk\u00f8bing");
+        QTest::newRow("Greek") << QStringLiteral("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1");
+        QTest::newRow("Cyrillic") << QStringLiteral("\u041c\u043e\u0441\u043a\u0432\u0430");
+        QTest::newRow("combining mark") << QStringLiteral("Cafe\u0301");
+        QTest::newRow("symbol") << QStringLiteral("Height\u22645m");
+        QTest::newRow("plain and other") << QStringLiteral("Fork\u2211lift");
+    }
+
+    void textOfEveryScriptInItsColumn()
+    {
+        QFETCH(QString, text);
+        ReportsFixture f;
+        auto risk = f.open(DbFile::Risk);
+        ReportsFixture::addEntry(*risk, Section::Risk, {{QStringLiteral("Detail.Risk_Description"), text},
+                                                        {QStringLiteral("Detail.Location_Area"), QStringLiteral("Yard")}});
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("scripts.pdf"));
+        QString error;
+        QVERIFY2(engine.run(request(f, QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, pdf), &error),
+                 qPrintable(error));
+        const QList<PdfWord> all = pdfWords(pdf, 1);
+        auto find = [&](const QString &word) {
+            for (const PdfWord &w : all) {
+                if (w.text.normalized(QString::NormalizationForm_C) == word.normalized(QString::NormalizationForm_C))
+                    return w.box;
+            }
+            return QRectF();
+        };
+        const QRectF reference = find(QStringLiteral("R000000000002"));
+        const QRectF shown = find(text);
+        const QRectF area = find(QStringLiteral("Yard"));
+        QVERIFY2(!reference.isNull() && !shown.isNull() && !area.isNull(), qPrintable(pdfText(pdf)));
+        // In the Description column, on the record's line, before the next cell.
+        QVERIFY(shown.left() >= find(QStringLiteral("Description")).left() - 0.5);
+        QVERIFY(shown.right() <= find(QStringLiteral("Type")).left() + 0.5);
+        QVERIFY(qAbs(shown.bottom() - reference.bottom()) < 1);
+        QVERIFY(qAbs(area.bottom() - reference.bottom()) < 1);
+    }
+
     // The pages painted, the footer's "of m" and the PDF's own count are all
     // what the first pass announced, for a record taller than a page too.
     void pageCountAsAnnounced_data()
