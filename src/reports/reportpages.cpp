@@ -485,10 +485,12 @@ qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, i
                 painter.drawText(at, part.toString());
                 continue;
             }
+            // Each glyph at the whole layout unit (1/1200 inch) nearest its
+            // place: a PDF then writes its positions as short whole numbers.
             QPointF pen = at;
             for (size_t g = first; g < m_runPositions.size(); ++g) {
                 const QPointF advance = m_runPositions[g];
-                m_runPositions[g] = pen;
+                m_runPositions[g] = QPointF(std::round(pen.x()), pen.y());
                 pen += advance;
             }
         }
