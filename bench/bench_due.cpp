@@ -262,10 +262,21 @@ int main(int argc, char **argv)
         DueView view;
         view.setItems(dueItems(dataDir), 30);
     });
+    // A filter on the filled view, chosen and cleared again: the lines stay,
+    // only which of them show changes.
+    DueView filled;
+    filled.setItems(dueItems(dataDir), 30);
+    int filteredRows = 0;
+    const Timing filtered = timed(runs, [&] {
+        filled.setSectionFilter(QStringLiteral("Risk"));
+        filteredRows = filled.visibleRowCount();
+        filled.setSectionFilter({});
+    });
     report("What Is Due, 30 days, 4 sections", due,
            QStringLiteral("target < 100 ms  %1   (%2 lines)").arg(due.wall < 0.1 ? "PASS" : "MISS").arg(lines));
     report("  its SELECTs run bare", bare, QStringLiteral("(%1 rows stepped through, the files opened alike)").arg(rows));
     report("  read and put in the view", shown, QString());
+    report("  Risk only, then all again", filtered, QStringLiteral("(%1 lines of Risk)").arg(filteredRows));
     std::fflush(stdout);
 
     if (qEnvironmentVariable("ALDMERE_BENCH_ONLY") == QLatin1String("due"))
