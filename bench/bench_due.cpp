@@ -256,11 +256,14 @@ int main(int argc, char **argv)
     qsizetype lines = 0, rows = 0;
     const Timing due = timed(runs, [&] { lines = dueItems(dataDir).size(); });
     const Timing bare = timed(runs, [&] { rows = bareSelects(dataDir); });
-    // The view as Sections > What Is Due fills it before it shows: the lines
-    // read, then its model, column widths and list of people.
+    // The view as Sections > What Is Due opens: the lines read, then its
+    // model, column widths and list of people, then drawn once.
     const Timing shown = timed(runs, [&] {
         DueView view;
         view.setItems(dueItems(dataDir), 30);
+        view.resize(1100, 600);
+        if (view.grab().isNull())
+            die(QStringLiteral("the view did not draw"));
     });
     // A filter on the filled view, chosen and cleared again: the lines stay,
     // only which of them show changes.
@@ -275,7 +278,7 @@ int main(int argc, char **argv)
     report("What Is Due, 30 days, 4 sections", due,
            QStringLiteral("target < 100 ms  %1   (%2 lines)").arg(due.wall < 0.1 ? "PASS" : "MISS").arg(lines));
     report("  its SELECTs run bare", bare, QStringLiteral("(%1 rows stepped through, the files opened alike)").arg(rows));
-    report("  read and put in the view", shown, QString());
+    report("  read, put in the view, drawn", shown, QString());
     report("  Risk only, then all again", filtered, QStringLiteral("(%1 lines of Risk)").arg(filteredRows));
     std::fflush(stdout);
 

@@ -89,8 +89,9 @@ DueView::DueView(QWidget *parent) : QDialog(parent)
     auto *personLabel = new QLabel(QStringLiteral("&For"), this);
     m_people = new QComboBox(this);
     m_people->setObjectName(QStringLiteral("personFilter"));
-    m_people->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_people->setMinimumContentsLength(20);
+    // A width of its own: fitting it to thousands of names would measure each.
+    m_people->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_people->setMinimumContentsLength(24);
     personLabel->setBuddy(m_people);
     filters->addWidget(sectionLabel);
     filters->addWidget(m_sections);
