@@ -362,8 +362,8 @@ bool LayoutReportEngine::run(const ReportRequest &request, QString *error)
     ReportPages pages(report.layout, report.data, request.titleText);
     // The preview opens once its first page is laid out; it goes on with the rest.
     const bool laidOut = request.destination == ReportDestination::Window
-        ? layOutFirstPage(pages, report.records, progress.get(), error)
-        : pages.layOut(report.records, progress.get(), error);
+                             ? layOutFirstPage(pages, report.records, progress.get(), error)
+                             : pages.layOut(report.records, progress.get(), error);
     if (!laidOut) {
         m_cancelled = pages.cancelled();
         return false;

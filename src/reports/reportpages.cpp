@@ -181,8 +181,8 @@ bool ReportPages::Face::glyphs(QStringView text, std::vector<quint32> *glyphs, s
     const int n = int(text.size());
     glyphs->resize(base + size_t(n));
     int count = n;
-    if (!raw.glyphIndexesForChars(text.data(), n, glyphs->data() + base, &count) || count != n
-        || std::find(glyphs->begin() + qsizetype(base), glyphs->end(), 0u) != glyphs->end()) {
+    if (!raw.glyphIndexesForChars(text.data(), n, glyphs->data() + base, &count) || count != n ||
+        std::find(glyphs->begin() + qsizetype(base), glyphs->end(), 0u) != glyphs->end()) {
         glyphs->resize(base);
         return false;
     }

@@ -3,8 +3,8 @@
 #include "reportdata.h"
 #include "reportlayout.h"
 
-#include <QFont>
 #include <QByteArray>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPointF>
