@@ -150,8 +150,8 @@ void benchIndexedSearch(Database &db, const Measure &measure, std::vector<Row> &
         if ((plainHits > 0) != (found > 0))
             die(QStringLiteral("the find and the plain search disagree on ") + text);
         const QString what = QStringLiteral("\"%1\" (%2 entries)").arg(text).arg(plainHits);
-        rows.push_back({QStringLiteral("find, index: ") + what.left(14),
-                        QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), all rows"), l, p,
+        rows.push_back({QStringLiteral("find, index: \"%1\"").arg(text),
+                        QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), ") + what, l, p,
                         50e-3});
         rows.push_back({QStringLiteral("  search forward"), QStringLiteral("(same), after another user's write"), lf, p,
                         50e-3});
