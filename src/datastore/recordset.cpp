@@ -19,6 +19,42 @@ namespace {
 // The span of keys a set holds never grows past this many windows.
 constexpr int spanWindows = 4;
 
+// Rows whose (c1, .., key) come after (before) `values` in the order, nulls
+// first: c1 > v1, or c1 = v1 and c2 > v2, ...
+SqlFragment beyond(const QStringList &columns, const QVariantList &values, bool after)
+{
+    SqlFragment out;
+    QStringList ors, equal;
+    QVariantList equalParams;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString &c = columns[i];
+        const QVariant &v = values.value(i);
+        QString term;
+        QVariantList termParams = equalParams;
+        if (v.isNull()) {
+            if (after)
+                term = c + QStringLiteral(" IS NOT NULL");
+        } else {
+            term = after ? c + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c);
+            termParams << v;
+        }
+        if (!term.isEmpty()) {
+            QStringList parts = equal;
+            parts << term;
+            ors << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+            out.params << termParams;
+        }
+        if (v.isNull()) {
+            equal << c + QStringLiteral(" IS NULL");
+        } else {
+            equal << c + QStringLiteral(" = ?");
+            equalParams << v;
+        }
+    }
+    out.sql = ors.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return out;
+}
+
 QString idField() { return QStringLiteral("ID"); }
 
 history::Line historyLine(const TableDef &table, qint64 key, const QVariant &entryId, const QString &change,
@@ -220,36 +256,9 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
                 conds << m_sortColumns.first() + (forward ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
                 params << values.first();
             }
-            // (c1, .., key) after the values, nulls first: c1 > v1, or c1 = v1 and c2 > v2, ...
-            QStringList ors, equal;
-            QVariantList equalParams;
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                const QString &c = columns[i];
-                const QVariant &v = values.value(i);
-                QString term;
-                QVariantList termParams = equalParams;
-                if (v.isNull()) {
-                    if (forward)
-                        term = c + QStringLiteral(" IS NOT NULL");
-                } else {
-                    term = forward ? c + QStringLiteral(" > ?")
-                                   : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c);
-                    termParams << v;
-                }
-                if (!term.isEmpty()) {
-                    QStringList parts = equal;
-                    parts << term;
-                    ors << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-                    params << termParams;
-                }
-                if (v.isNull()) {
-                    equal << c + QStringLiteral(" IS NULL");
-                } else {
-                    equal << c + QStringLiteral(" = ?");
-                    equalParams << v;
-                }
-            }
-            conds << (ors.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            const SqlFragment past = beyond(columns, values, forward);
+            conds << past.sql;
+            params << past.params;
         }
         QString sql;
         if (counting) {
@@ -765,8 +774,33 @@ bool Recordset::find(const Criteria &criteria, bool fromStart, Direction dir)
         if (m_span[i].key == inFile->key)
             return moveTo(Place::Base, int(i), dir);
     }
+    // Found past the span: its position follows from the span's by counting
+    // only the rows in between, which the find walked over anyway.
+    qint64 start = -1;
+    if (!fromStart && m_spanStart >= 0 && !m_span.empty()) {
+        const bool forward = dir == Direction::Forward;
+        const KeyRow &first = forward ? m_span.back() : *inFile;
+        const KeyRow &last = forward ? *inFile : m_span.front();
+        QVariantList lastValues = last.sort;
+        lastValues << last.key;
+        QStringList columns = m_sortColumns;
+        columns << m_db->dialect().rowKey();
+        SqlFragment before = beyond(columns, lastValues, false);
+        // The index's bound, where every row counted has a sort value.
+        if (!m_sortColumns.isEmpty() && !first.sort.value(0).isNull() && !last.sort.value(0).isNull()) {
+            before.sql += QStringLiteral(" AND %1 <= ?").arg(m_sortColumns.first());
+            before.params << last.sort.first();
+        }
+        std::vector<KeyRow> counted;
+        if (!readKeys(&first, Direction::Forward, 0, before, counted, true))
+            return false;
+        const qint64 between = counted.empty() ? 0 : counted.front().key;
+        start = forward ? m_spanStart + qint64(m_span.size()) + between : m_spanStart - between - 1;
+    }
     if (!loadAround(*inFile))
         return false;
+    if (start >= 0)
+        m_spanStart = start;
     return moveTo(Place::Base, 0, dir);
 }
 
