@@ -4,6 +4,7 @@
 #include "database.h"
 #include "datadirectory.h"
 #include "schema.h"
+#include "searchindex.h"
 #include "starterdata.h"
 
 #include <QCoreApplication>
@@ -370,6 +371,8 @@ QString dataSetKey()
             for (const FieldDef &f : t.fields)
                 hash.addData(QStringLiteral("|%1:%2:%3").arg(f.name).arg(int(f.type)).arg(f.width).toUtf8());
             hash.addData(schema::indexedFields(d, t).join(QLatin1Char(',')).toUtf8());
+            const SearchIndex search = searchIndexOf(d.file, t.name);
+            hash.addData(QStringLiteral("|%1:%2").arg(search.name, search.fields.join(QLatin1Char(','))).toUtf8());
         }
     }
     return QString::fromLatin1(hash.result().toHex().left(12));

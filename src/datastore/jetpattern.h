@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ public:
     // LIKE can express it exactly: no digit or list pieces, and no letters
     // outside ASCII (LIKE folds ASCII letters only).
     std::optional<QString> toSqlLike(QChar escape) const;
+
+    // The texts every match holds as they stand (letter case aside): the
+    // literal pieces between wildcards and lists, longest runs first.
+    QStringList literalRuns() const;
 
     bool operator==(const JetPattern &other) const;
 
