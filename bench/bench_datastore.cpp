@@ -1,8 +1,9 @@
 // Times the Risk entry set at full size against the same work written as plain
 // SQL on the same file. A report, not a test: it always exits with 0.
 //
-// Usage: bench_datastore [entries]   (or ALDMERE_BENCH_ENTRIES; default 100000)
+// Usage: bench_datastore [--entries N]   (or ALDMERE_BENCH_ENTRIES; default 100000)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
+// The data set is built once per size into the cache folder and copied from there.
 
 #include "benchdata.h"
 #include "conventions.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
@@ -68,6 +70,136 @@ struct Row {
 };
 
 using Measure = std::function<std::pair<double, double>(const std::function<double()> &, const std::function<double()> &)>;
+
+// The Risk file from the cache folder, copied into `dir`.
+std::unique_ptr<Database> riskDataSet(int total, const QString &dir)
+{
+    const CachedData data = cachedDataSet(QStringLiteral("datastore"), total, {Section::Risk}, dir);
+    QString error;
+    std::unique_ptr<Database> db = DataDirectory(data.directory).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+    if (!db)
+        die(QStringLiteral("open Risk: ") + error);
+    std::printf("Data set: %s %s, copied in %s\n", qPrintable(QDir::toNativeSeparators(data.cache)),
+                data.built ? qPrintable(QStringLiteral("built in ") + formatTime(data.buildSeconds)) : "(reused)",
+                qPrintable(formatTime(data.copySeconds)));
+    return db;
+}
+
+// Opening a set and moving to its end read a window of keys; the floor is the
+// same window and row read by plain SQL. The count and the position of a found
+// entry, which the status bar shows, are counted by the engine.
+void windowFigures(Database &db, qint64 entries, const Measure &measure, std::vector<Row> &rows)
+{
+    const QSqlDatabase conn = db.connection();
+    auto plainWindow = [&](const QString &order) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(conn);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT rowid, Risk_Reference FROM Detail WHERE Risk_Reference IS NOT NULL "
+                                   "ORDER BY %1 LIMIT 101").arg(order)))
+            die(q.lastError().text());
+        qint64 first = -1;
+        while (q.next()) {
+            if (first < 0)
+                first = q.value(0).toLongLong();
+        }
+        QSqlQuery row(conn);
+        row.setForwardOnly(true);
+        row.prepare(QStringLiteral("SELECT * FROM Detail WHERE rowid = ?"));
+        row.addBindValue(first);
+        if (!row.exec() || !row.next())
+            die(row.lastError().text());
+        return nowSeconds(t);
+    };
+    {
+        int seen = 0;
+        auto layer = [&] {
+            Recordset rs(db);
+            QElapsedTimer t;
+            t.start();
+            if (!openEntries(rs, Section::Risk) || !rs.hasCurrent())
+                die(QStringLiteral("openEntries: ") + rs.lastError());
+            const double s = nowSeconds(t);
+            seen = rs.count();
+            return s;
+        };
+        const auto [l, p] = measure(layer, [&] { return plainWindow(QStringLiteral("Risk_Reference, rowid")); });
+        if (seen != entries)
+            die(QStringLiteral("the entry set holds %1 rows, the file %2").arg(seen).arg(entries));
+        rows.push_back({QStringLiteral("open entry set"),
+                        QStringLiteral("101 keys ORDER BY Risk_Reference LIMIT, the first row by rowid"), l, p, 20e-3});
+    }
+    {
+        auto layer = [&] {
+            Recordset rs(db);
+            QElapsedTimer t;
+            t.start();
+            if (!openEntries(rs, Section::Risk) || rs.count() != entries)
+                die(QStringLiteral("open and count: ") + rs.lastError());
+            return nowSeconds(t);
+        };
+        auto plain = [&] {
+            QElapsedTimer t;
+            t.start();
+            plainWindow(QStringLiteral("Risk_Reference, rowid"));
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM Detail")).value_or(0).toLongLong() != entries)
+                die(QStringLiteral("plain count"));
+            return nowSeconds(t);
+        };
+        const auto [l, p] = measure(layer, plain);
+        rows.push_back({QStringLiteral("  + count (Entry 1 of N)"), QStringLiteral("the same and SELECT count(*)"), l,
+                        p, 20e-3});
+    }
+    {
+        Recordset rs(db);
+        if (!openEntries(rs, Section::Risk))
+            die(rs.lastError());
+        auto layer = [&] {
+            rs.moveFirst();
+            QElapsedTimer t;
+            t.start();
+            if (!rs.moveLast())
+                die(QStringLiteral("moveLast: ") + rs.lastError());
+            return nowSeconds(t);
+        };
+        const auto [l, p] =
+            measure(layer, [&] { return plainWindow(QStringLiteral("Risk_Reference DESC, rowid DESC")); });
+        rows.push_back({QStringLiteral("move last"), QStringLiteral("101 keys ORDER BY Risk_Reference DESC LIMIT"), l, p,
+                        20e-3});
+    }
+    {
+        Recordset rs(db);
+        if (!openEntries(rs, Section::Risk))
+            die(rs.lastError());
+        int turn = 0;
+        // Two entries far apart in turn, so that neither is in the keys the set holds.
+        auto ref = [&] { return referenceCode(QLatin1Char('R'), (turn++ % 2) ? entries / 3 : 2 * entries / 3); };
+        auto layer = [&] {
+            const Criteria c = Criteria::equals(QStringLiteral("Risk_Reference"), ref());
+            QElapsedTimer t;
+            t.start();
+            if (!rs.findFirst(c) || rs.noMatch() || rs.position() < 0)
+                die(QStringLiteral("find by reference: ") + rs.lastError());
+            return nowSeconds(t);
+        };
+        auto plain = [&] {
+            const QString r = ref();
+            QElapsedTimer t;
+            t.start();
+            const auto key = db.scalar(QStringLiteral("SELECT rowid FROM Detail WHERE Risk_Reference = ? "
+                                                      "ORDER BY Risk_Reference, rowid LIMIT 1"), {r});
+            const auto before =
+                db.scalar(QStringLiteral("SELECT count(*) FROM Detail WHERE Risk_Reference < ?"), {r});
+            if (!key || !before)
+                die(QStringLiteral("plain find by reference"));
+            return nowSeconds(t);
+        };
+        const auto [l, p] = measure(layer, plain);
+        rows.push_back({QStringLiteral("find by reference + position"),
+                        QStringLiteral("the key WHERE Risk_Reference = ?, count(*) of those before it"), l, p, 0});
+    }
+}
 
 // Find and Search Forward of a 3+ character text through the search index,
 // beside the plain SQL of the same narrowing and, for comparison, the scan.
@@ -209,28 +341,14 @@ int main(int argc, char **argv)
         die(QStringLiteral("no temporary directory"));
     const QString dataDir = tmp.path() + QStringLiteral("/data");
 
-    QElapsedTimer timer;
-    timer.start();
-    QString error;
-    if (!StarterData::create(dataDir, &error))
-        die(QStringLiteral("starter data: ") + error);
-    const double starterTime = nowSeconds(timer);
-
-    std::unique_ptr<Database> db = DataDirectory(dataDir).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
-    if (!db)
-        die(QStringLiteral("open Risk: ") + error);
-    timer.restart();
-    bench::fill(*db, Section::Risk, total);
-    const double fillTime = nowSeconds(timer);
+    std::unique_ptr<Database> db = riskDataSet(total, dataDir);
     const qint64 entries = db->scalar(QStringLiteral("SELECT count(*) FROM Detail")).value_or(0).toLongLong();
 
     std::printf("Risk entries: %lld   runs per figure: %d   SQLite %s, journal %s, synchronous %s\n",
                 entries, runs, qPrintable(db->scalar(QStringLiteral("SELECT sqlite_version()")).value_or(QVariant()).toString()),
                 qPrintable(db->scalar(QStringLiteral("PRAGMA journal_mode")).value_or(QVariant()).toString()),
                 qPrintable(db->scalar(QStringLiteral("PRAGMA synchronous")).value_or(QVariant()).toString()));
-    std::printf("Setup: starter data %s, fill %s (%s per entry), file %.1f MB\n\n", qPrintable(formatTime(starterTime)),
-                qPrintable(formatTime(fillTime)), qPrintable(formatTime(fillTime / std::max<qint64>(1, entries - 1))),
-                double(QFileInfo(db->path()).size()) / 1e6);
+    std::printf("File %.1f MB\n\n", double(QFileInfo(db->path()).size()) / 1e6);
     std::fflush(stdout);
 
     const QSqlDatabase conn = db->connection();
@@ -253,53 +371,8 @@ int main(int argc, char **argv)
         return std::pair{median(l), median(p)};
     };
 
-    // a. Opening the entry set in reference order.
-    {
-        int seen = 0;
-        auto layer = [&] {
-            Recordset rs(*db);
-            QElapsedTimer t;
-            t.start();
-            if (!openEntries(rs, Section::Risk))
-                die(QStringLiteral("openEntries: ") + rs.lastError());
-            const double s = nowSeconds(t);
-            seen = rs.count();
-            return s;
-        };
-        auto plainKeys = [&] {
-            QElapsedTimer t;
-            t.start();
-            QSqlQuery q(conn);
-            q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT rowid FROM Detail ORDER BY Risk_Reference")))
-                die(q.lastError().text());
-            std::vector<qint64> keys;
-            while (q.next())
-                keys.push_back(q.value(0).toLongLong());
-            return nowSeconds(t);
-        };
-        auto plainAll = [&] {
-            QElapsedTimer t;
-            t.start();
-            QSqlQuery q(conn);
-            q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT * FROM Detail ORDER BY Risk_Reference")))
-                die(q.lastError().text());
-            qint64 n = 0;
-            while (q.next())
-                ++n;
-            return nowSeconds(t);
-        };
-        const auto [l, p] = measure(layer, plainKeys);
-        const auto [l2, pAll] = measure(layer, plainAll);
-        Q_UNUSED(l2);
-        if (seen != entries)
-            die(QStringLiteral("the entry set holds %1 rows, the file %2").arg(seen).arg(entries));
-        rows.push_back({QStringLiteral("open entry set"), QStringLiteral("SELECT rowid ... ORDER BY Risk_Reference, all rows"),
-                        l, p, 150e-3});
-        rows.push_back({QStringLiteral("  (for comparison)"), QStringLiteral("SELECT * ... ORDER BY Risk_Reference, all rows"),
-                        l, pAll, 0});
-    }
+    // a. Opening the entry set in reference order, and what reads windows of keys.
+    windowFigures(*db, entries, measure, rows);
 
     // b. One step next or previous in the middle of the set.
     {
@@ -529,7 +602,7 @@ int main(int argc, char **argv)
     }
     std::printf("\nTargets: the layer time below the target and the ratio layer / plain SQL below 2.\n"
                 "Step is the mean of 10000 alternating moveNext/movePrevious; add the mean of 50 adds; each figure\n"
-                "the median of %d runs. The open compares with the key query, the work a keyset cursor does.\n",
+                "the median of %d runs. Each plain SQL figure is the same work done in the same run.\n",
                 runs);
     std::printf("The conflict check (each written field must still hold what was read) adds %.1f%% to a save of\n"
                 "one changed field, against the save without it (target below 10%%: %s).\n",

@@ -2,11 +2,12 @@
 // start-up to the open binder, stepping, the Human re-sort and adding.
 // A report, not a test: it always exits with 0.
 //
-// Usage: bench_shell [entries]   (or ALDMERE_BENCH_ENTRIES; default 100000 per section)
+// Usage: bench_shell [--entries N]   (or ALDMERE_BENCH_ENTRIES; default 100000 per section)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
-//        ALDMERE_BENCH_ONLY picks figures: any of "startup,step,resort,add" (default all).
+//        ALDMERE_BENCH_ONLY picks figures: any of "startup,step,resort,search,add" (default all).
 //        ALDMERE_BENCH_DATA names a data directory to keep and reuse (topped up, never
-//        emptied; adds pile up in it); otherwise a temporary one under TMPDIR.
+//        emptied; adds pile up in it); otherwise the data set is built once per size
+//        in the cache folder and copied into a temporary directory for each run.
 
 #include "benchdata.h"
 #include "conventions.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -70,6 +72,123 @@ struct Row {
     double time = 0;
     double target = 0; // seconds; 0 for a row shown only to compare
     QString how;
+    double plain = 0; // the same work in plain SQL, this run; 0 where none is measured
+};
+
+// The floors: the SQL each figure cannot do without, on connections of their own.
+class PlainFloor
+{
+public:
+    explicit PlainFloor(const QString &dataDir) : m_dir(dataDir) {}
+    ~PlainFloor() { closeAll(); }
+    PlainFloor(const PlainFloor &) = delete;
+    PlainFloor &operator=(const PlainFloor &) = delete;
+
+    // Opening the files and showing the first entry of the first section, with its count.
+    double startup()
+    {
+        QElapsedTimer t;
+        t.start();
+        closeAll();
+        for (const SectionInfo &s : allSections()) {
+            QSqlDatabase db = connection(s.file);
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2, rowid LIMIT 1").arg(s.entryTable, s.sortField)))
+                die(QStringLiteral("plain start-up: ") + q.lastError().text());
+            q.next();
+            if (s.section == Section::Human && !q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(s.entryTable)))
+                die(QStringLiteral("plain start-up: ") + q.lastError().text());
+        }
+        return nowSeconds(t);
+    }
+
+    // One step: the entry's row and its one-to-one rows, each read by key.
+    double step(Section section, qint64 id, int steps)
+    {
+        const SectionInfo &info = sectionInfo(section);
+        QSqlDatabase db = connection(info.file);
+        std::vector<std::unique_ptr<QSqlQuery>> reads;
+        for (const QString &table : QStringList{info.entryTable} + info.detailTables) {
+            auto q = std::make_unique<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            if (!q->prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table)))
+                die(QStringLiteral("plain step: ") + q->lastError().text());
+            reads.push_back(std::move(q));
+        }
+        QElapsedTimer t;
+        t.start();
+        QVariant sink;
+        for (int i = 0; i < steps; ++i) {
+            for (const auto &q : reads) {
+                q->bindValue(0, id + (i & 1));
+                if (!q->exec())
+                    die(QStringLiteral("plain step: ") + q->lastError().text());
+                if (q->next()) {
+                    for (int c = 0; c < q->record().count(); ++c)
+                        sink = q->value(c);
+                }
+                q->finish();
+            }
+        }
+        return nowSeconds(t) / steps;
+    }
+
+    // One add: the entry row, its one-to-one rows and its reference, one commit.
+    double add(Section section, int adds)
+    {
+        const SectionInfo &info = sectionInfo(section);
+        QSqlDatabase db = connection(info.file);
+        QSqlQuery q(db);
+        auto run = [&](const QString &sql, const QVariantList &params = {}) {
+            if (!q.prepare(sql))
+                die(QStringLiteral("plain add: ") + q.lastError().text());
+            for (const QVariant &v : params)
+                q.addBindValue(v);
+            if (!q.exec())
+                die(QStringLiteral("plain add: ") + q.lastError().text());
+        };
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < adds; ++i) {
+            run(QStringLiteral("BEGIN"));
+            run(QStringLiteral("INSERT INTO %1 (Ostrel) VALUES (?)").arg(info.entryTable), {ostrel::added});
+            const qint64 key = q.lastInsertId().toLongLong();
+            run(QStringLiteral("SELECT ID FROM %1 WHERE rowid = ?").arg(info.entryTable), {key});
+            const qint64 id = q.next() ? q.value(0).toLongLong() : key;
+            for (const QString &table : info.detailTables)
+                run(QStringLiteral("INSERT INTO %1 (ID) VALUES (?)").arg(table), {id});
+            run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(info.entryTable, info.referenceField),
+                {referenceCode(info.letter, id), key});
+            run(QStringLiteral("COMMIT"));
+        }
+        return nowSeconds(t) / adds;
+    }
+
+private:
+    QSqlDatabase connection(DbFile file)
+    {
+        const QString name = QStringLiteral("plain-floor-%1").arg(int(file));
+        if (QSqlDatabase::contains(name))
+            return QSqlDatabase::database(name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(DataDirectory(m_dir).find(file));
+        if (!db.open())
+            die(QStringLiteral("plain open: ") + db.lastError().text());
+        m_names << name;
+        return db;
+    }
+    void closeAll()
+    {
+        for (const QString &name : std::as_const(m_names)) {
+            QSqlDatabase::database(name).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+        m_names.clear();
+    }
+
+    QString m_dir;
+    QStringList m_names;
 };
 
 // Runs every posted event, so that a shown window is laid out and painted.
@@ -115,19 +234,34 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     QString error;
-    if (DataDirectory(session.dataDirectory).state() != DataDirectory::State::AllFiles
-        && !StarterData::create(session.dataDirectory, &error))
+    QString cacheNote;
+    if (keptData.isEmpty()) {
+        const CachedData data = cachedDataSet(QStringLiteral("shell"), total,
+                                              {Section::Human, Section::Risk, Section::COSHH, Section::Event},
+                                              session.dataDirectory);
+        cacheNote = QStringLiteral("from %1 (%2), copied in %3")
+                        .arg(QDir::toNativeSeparators(data.cache),
+                             data.built ? QStringLiteral("built in ") + formatTime(data.buildSeconds)
+                                        : QStringLiteral("reused"),
+                             formatTime(data.copySeconds));
+    } else if (DataDirectory(session.dataDirectory).state() != DataDirectory::State::AllFiles
+               && !StarterData::create(session.dataDirectory, &error)) {
         die(QStringLiteral("starter data: ") + error);
+    }
     const QStringList counts = fill(session.dataDirectory, total);
     const double fillTime = nowSeconds(timer);
+    PlainFloor floor(session.dataDirectory);
 
     double megabytes = 0;
     for (const SectionInfo &s : allSections())
         megabytes += double(QFileInfo(DataDirectory(session.dataDirectory).find(s.file)).size()) / 1e6;
     std::printf("Entries: %s   runs per figure: %d   platform %s\n", qPrintable(counts.join(QStringLiteral(", "))), runs,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("Setup: starter data and top-up of the four files %s, %.1f MB, in %s\n\n", qPrintable(formatTime(fillTime)),
-                megabytes, qPrintable(QDir::toNativeSeparators(session.dataDirectory)));
+    std::printf("Setup: the data set ready in %s, %.1f MB, in %s\n", qPrintable(formatTime(fillTime)), megabytes,
+                qPrintable(QDir::toNativeSeparators(session.dataDirectory)));
+    if (!cacheNote.isEmpty())
+        std::printf("       %s\n", qPrintable(cacheNote));
+    std::printf("\n");
     std::fflush(stdout);
 
     std::vector<Row> rows;
@@ -141,7 +275,7 @@ int main(int argc, char **argv)
 
     // 1. From the end of the splash to the open binder.
     if (wanted("startup")) {
-        std::vector<double> core, shown;
+        std::vector<double> core, shown, plain;
         double first = 0;
         for (int r = 0; r <= runs; ++r) { // run 0 warms up
             QElapsedTimer t;
@@ -164,10 +298,15 @@ int main(int argc, char **argv)
             }
             window.reset();
             settle();
+            if (r > 0)
+                plain.push_back(floor.startup());
         }
         unexpectedMessages("start-up");
-        rows.push_back({QStringLiteral("start-up to open binder"), median(core), 1.0,
-                        QStringLiteral("MainWindow + openDatabases() + openBinder() (first run %1)").arg(formatTime(first))});
+        rows.push_back({QStringLiteral("start-up to open binder"), median(core), 150e-3,
+                        QStringLiteral("MainWindow + openDatabases() + openBinder() (first run %1); plain: open the "
+                                       "files, each section's first row, one count")
+                            .arg(formatTime(first)),
+                        median(plain)});
         rows.push_back({QStringLiteral("  + show, first paint"), median(shown), 1.0,
                         QStringLiteral("the same, then show() and every posted event run")});
     }
@@ -201,7 +340,7 @@ int main(int argc, char **argv)
         EntryController &c = window->controller(section);
         goToPosition(section, c.entries().count() / 2);
         const int middle = c.entries().position();
-        std::vector<double> calls, painted, saves;
+        std::vector<double> calls, painted, saves, plain;
         for (int r = 0; r <= runs; ++r) {
             for (const bool paint : {false, true}) {
                 QElapsedTimer t;
@@ -225,14 +364,19 @@ int main(int argc, char **argv)
                 if (!c.save())
                     die(QStringLiteral("save: ") + messages.lastText());
             }
-            if (r > 0)
+            if (r > 0) {
                 saves.push_back(nowSeconds(t) / alone);
+                plain.push_back(floor.step(section, c.entries().value(QStringLiteral("ID")).toLongLong(), steps));
+            }
         }
         if (session.nameChanged)
             die(QStringLiteral("stepping %1 set a name change").arg(label));
         unexpectedMessages("stepping");
-        rows.push_back({QStringLiteral("next/previous ") + label, median(calls), 5e-3,
-                        QStringLiteral("mean of %1 alternating nextEntry()/previousEntry()").arg(steps)});
+        rows.push_back({QStringLiteral("next/previous ") + label, median(calls), 1e-3,
+                        QStringLiteral("mean of %1 alternating nextEntry()/previousEntry(); plain: the entry's "
+                                       "rows by ID")
+                            .arg(steps),
+                        median(plain)});
         rows.push_back({QStringLiteral("  + repaint"), median(painted), 5e-3,
                         QStringLiteral("the same, each step followed by the posted events (paint)")});
         rows.push_back({QStringLiteral("  of which save()"), median(saves), 0,
@@ -370,7 +514,7 @@ int main(int argc, char **argv)
         window->switchSection(section);
         EntryController &c = window->controller(section);
         goToPosition(section, c.entries().count() / 2);
-        std::vector<double> times, layer, gauge;
+        std::vector<double> times, layer, gauge, plain;
         for (int r = 0; r <= runs; ++r) {
             const int before = c.entries().count();
             QElapsedTimer t;
@@ -403,14 +547,19 @@ int main(int argc, char **argv)
                 window->gauge().step(QStringLiteral("Loading"), 100);
                 window->gauge().finish();
             }
-            if (r > 0)
+            if (r > 0) {
                 gauge.push_back(nowSeconds(t) / adds);
+                plain.push_back(floor.add(section, adds));
+            }
         }
         // Adding a Human entry marks a name change; the next move would re-sort.
         session.nameChanged = false;
         unexpectedMessages("adding");
         rows.push_back({QStringLiteral("add ") + label, median(times), 20e-3,
-                        QStringLiteral("mean of %1 addEntry() in a row").arg(adds)});
+                        QStringLiteral("mean of %1 addEntry() in a row; plain: BEGIN, the rows, the reference, "
+                                       "COMMIT")
+                            .arg(adds),
+                        median(plain)});
         rows.push_back({QStringLiteral("  of which addEntry()"), median(layer), 0,
                         QStringLiteral("the datastore's addEntry() alone, its own commit")});
         rows.push_back({QStringLiteral("  of which the gauge"), median(gauge), 0,
@@ -423,10 +572,11 @@ int main(int argc, char **argv)
 
     window.reset();
 
-    std::printf("%-26s %12s %10s %5s   what\n", "operation", "time", "target", "");
+    std::printf("%-26s %12s %12s %10s %5s   what\n", "operation", "time", "plain SQL", "target", "");
     for (const Row &r : rows) {
         const bool judged = r.target > 0;
-        std::printf("%-26s %12s %10s %5s   %s\n", qPrintable(r.operation), qPrintable(formatTime(r.time)),
+        std::printf("%-26s %12s %12s %10s %5s   %s\n", qPrintable(r.operation), qPrintable(formatTime(r.time)),
+                    r.plain > 0 ? qPrintable(formatTime(r.plain)) : "-",
                     judged ? qPrintable(QStringLiteral("< ") + formatTime(r.target)) : "-",
                     judged ? (r.time < r.target ? "PASS" : "MISS") : "-", qPrintable(r.how));
     }

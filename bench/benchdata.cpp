@@ -2,11 +2,20 @@
 
 #include "conventions.h"
 #include "database.h"
+#include "datadirectory.h"
+#include "schema.h"
+#include "searchindex.h"
+#include "starterdata.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdint>
@@ -47,8 +56,15 @@ int entriesWanted(int argc, char **argv)
     int total = 100000;
     if (qEnvironmentVariableIsSet("ALDMERE_BENCH_ENTRIES"))
         total = qEnvironmentVariableIntValue("ALDMERE_BENCH_ENTRIES");
-    if (argc > 1)
-        total = QString::fromLocal8Bit(argv[1]).toInt();
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--entries") && i + 1 < argc)
+            total = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (arg.startsWith(QLatin1String("--entries=")))
+            total = arg.mid(10).toInt();
+        else if (i == 1 && !arg.startsWith(QLatin1Char('-')))
+            total = arg.toInt();
+    }
     return std::max(total, 10);
 }
 
@@ -338,6 +354,84 @@ QString surname(int index)
 {
     const int n = int(std::size(kSurnames));
     return QString::fromLatin1(kSurnames[((index % n) + n) % n]);
+}
+
+namespace {
+
+// Changes with the tables, their fields and indexes, and with what fill()
+// writes (bump the number when the filler changes).
+QString dataSetKey()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayLiteral("filler 1"));
+    for (const DatabaseDef &d : schema::all()) {
+        hash.addData(d.fileName.toUtf8());
+        for (const TableDef &t : d.tables) {
+            hash.addData(t.name.toUtf8());
+            for (const FieldDef &f : t.fields)
+                hash.addData(QStringLiteral("|%1:%2:%3").arg(f.name).arg(int(f.type)).arg(f.width).toUtf8());
+            hash.addData(schema::indexedFields(d, t).join(QLatin1Char(',')).toUtf8());
+            const SearchIndex search = searchIndexOf(d.file, t.name);
+            hash.addData(QStringLiteral("|%1:%2").arg(search.name, search.fields.join(QLatin1Char(','))).toUtf8());
+        }
+    }
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+bool copyFiles(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QStringList names = QDir(from).entryList(QDir::Files);
+    for (const QString &n : names) {
+        const QString target = QDir(to).filePath(n);
+        QFile::remove(target);
+        if (!QFile::copy(QDir(from).filePath(n), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CachedData cachedDataSet(const QString &name, int total, const QList<Section> &sections, const QString &workDir)
+{
+    CachedData out;
+    QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (root.isEmpty())
+        root = QDir::tempPath();
+    out.cache = QDir(root).filePath(QStringLiteral("aldmere-bench/%1-%2-%3").arg(name).arg(total).arg(dataSetKey()));
+    QElapsedTimer t;
+    t.start();
+    if (!QFileInfo::exists(out.cache)) {
+        // Built aside and renamed when whole: a run stopped halfway leaves no half data set.
+        const QString building =
+            out.cache + QStringLiteral(".building-%1").arg(QCoreApplication::applicationPid());
+        QDir(building).removeRecursively();
+        QString error;
+        if (!StarterData::create(building, &error))
+            die(QStringLiteral("starter data: ") + error);
+        for (const Section section : sections) {
+            std::unique_ptr<Database> db =
+                DataDirectory(building).open(sectionInfo(section).file, Database::Mode::ReadWrite, &error);
+            if (!db)
+                die(QStringLiteral("open %1: %2").arg(sectionInfo(section).name, error));
+            fill(*db, section, total);
+        }
+        if (!QDir().rename(building, out.cache)) {
+            QDir(building).removeRecursively();
+            if (!QFileInfo::exists(out.cache))
+                die(QStringLiteral("cannot keep the data set in ") + out.cache);
+        }
+        out.built = true;
+        out.buildSeconds = nowSeconds(t);
+        t.restart();
+    }
+    if (!copyFiles(out.cache, workDir))
+        die(QStringLiteral("cannot copy the data set from %1 to %2").arg(out.cache, workDir));
+    out.copySeconds = nowSeconds(t);
+    out.directory = workDir;
+    return out;
 }
 
 qint64 fill(Database &db, Section section, int total)

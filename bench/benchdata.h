@@ -3,6 +3,7 @@
 #include "sections.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -20,7 +21,8 @@ QString formatTime(double seconds);
 // Says why the benchmark cannot go on and ends it: a report, never a failing check.
 [[noreturn]] void die(const QString &why);
 
-// Entries per section: the first argument, else ALDMERE_BENCH_ENTRIES, else 100000; at least 10.
+// Entries per section: `--entries N` (or a first argument N), else
+// ALDMERE_BENCH_ENTRIES, else 100000; at least 10.
 int entriesWanted(int argc, char **argv);
 // Timed runs per figure: ALDMERE_BENCH_RUNS, else `fallback`.
 int runsWanted(int fallback);
@@ -32,6 +34,20 @@ QString surname(int index);
 // rows, with plain inserts in one transaction; the same data on every run.
 // Gives the number of entries the file then holds.
 qint64 fill(Database &db, Section section, int total);
+
+// A data directory of the starter data set with `sections` filled to `total`
+// entries, built once into the cache folder ($XDG_CACHE_HOME/aldmere-bench,
+// named by `name`, the size and the schema) and copied from there into
+// `workDir`, so that a run's writes never reach the cache. Says in `built`
+// whether this run built it, and how long building and copying took.
+struct CachedData {
+    QString directory;
+    QString cache;
+    bool built = false;
+    double buildSeconds = 0;
+    double copySeconds = 0;
+};
+CachedData cachedDataSet(const QString &name, int total, const QList<Section> &sections, const QString &workDir);
 
 } // namespace bench
 } // namespace aldmere

@@ -5,13 +5,55 @@
 #include "history.h"
 #include "sqldialect.h"
 
+#include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 
 #include <algorithm>
+#include <optional>
 
 namespace aldmere {
 
 namespace {
+
+// The span of keys a set holds never grows past this many windows.
+constexpr int spanWindows = 4;
+
+// Rows whose (c1, .., key) come after (before) `values` in the order, nulls
+// first: c1 > v1, or c1 = v1 and c2 > v2, ...
+SqlFragment beyond(const QStringList &columns, const QVariantList &values, bool after)
+{
+    SqlFragment out;
+    QStringList ors, equal;
+    QVariantList equalParams;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString &c = columns[i];
+        const QVariant &v = values.value(i);
+        QString term;
+        QVariantList termParams = equalParams;
+        if (v.isNull()) {
+            if (after)
+                term = c + QStringLiteral(" IS NOT NULL");
+        } else {
+            term = after ? c + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c);
+            termParams << v;
+        }
+        if (!term.isEmpty()) {
+            QStringList parts = equal;
+            parts << term;
+            ors << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+            out.params << termParams;
+        }
+        if (v.isNull()) {
+            equal << c + QStringLiteral(" IS NULL");
+        } else {
+            equal << c + QStringLiteral(" = ?");
+            equalParams << v;
+        }
+    }
+    out.sql = ors.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return out;
+}
 
 QString idField() { return QStringLiteral("ID"); }
 
@@ -87,29 +129,38 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     m_orderBy = orderBy;
 
     const SqlDialect &d = m_db->dialect();
-    const SqlFragment w = where.toSql(d);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d.rowKey(), quotedTable());
-    if (!w.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + w.sql;
-    QStringList order;
+    m_whereSql = where.toSql(d);
+    m_sortColumns.clear();
     for (const QString &f : orderBy)
-        order << d.quoteIdentifier(f);
-    order << d.rowKey(); // rows of equal sort value keep a stable order
-    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-
-    if (readKeys) {
-        QSqlQuery keys(m_db->connection());
-        keys.setForwardOnly(true);
-        if (!bindAndExec(keys, sql, w.params))
-            return fail(m_db->describe(keys.lastError()));
-        while (keys.next())
-            m_keys.push_back(keys.value(0).toLongLong());
+        m_sortColumns << d.quoteIdentifier(f);
+    m_objectFields.clear();
+    for (const FieldDef &f : std::as_const(m_table.fields)) {
+        if (f.type == FieldType::Object)
+            m_objectFields << f.name;
     }
-
+    m_lastBaseKey = 0;
+    if (readKeys) {
+        // Rows added after this by anyone else wait for the next opening.
+        const auto last = m_db->scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(d.rowKey(), quotedTable()));
+        if (!last)
+            return fail(m_db->lastError());
+        m_lastBaseKey = last->isNull() ? 0 : last->toLongLong();
+    }
     m_fetchPrepared = false;
     m_open = true;
     m_db->attach(this);
-    moveTo(0, Direction::Forward);
+    if (!readKeys) {
+        m_spanAtStart = m_spanAtEnd = true;
+        m_spanStart = m_baseCount = 0;
+        m_place = Place::End;
+        return true;
+    }
+    if (!loadFirst()) {
+        const QString why = m_error;
+        close();
+        return fail(why);
+    }
+    moveTo(Place::Base, 0, Direction::Forward);
     return true;
 }
 
@@ -121,6 +172,18 @@ bool Recordset::requery()
     return open(table, where, order);
 }
 
+void Recordset::resetCursor()
+{
+    m_span.clear();
+    m_spanAtStart = m_spanAtEnd = false;
+    m_anchor = KeyRow();
+    m_spanStart = m_baseCount = -1;
+    m_added.clear();
+    m_place = Place::Start;
+    m_at = -1;
+    m_current = KeyRow();
+}
+
 void Recordset::close()
 {
     if (!m_open)
@@ -129,10 +192,10 @@ void Recordset::close()
     m_db->detach(this);
     m_fetch = QSqlQuery();
     m_fetchPrepared = false;
-    m_keys.clear();
-    m_pos = -1;
+    resetCursor();
     m_record = QSqlRecord();
     m_recordValid = false;
+    m_objectsLoaded = false;
     m_currentDeleted = false;
     m_goneElsewhere = false;
     m_mode = Mode::None;
@@ -140,24 +203,342 @@ void Recordset::close()
     m_lastAdded = -1;
     m_noMatch = false;
     m_journal.clear();
-    m_hits.clear();
-    m_hitsStamp = -1;
 }
 
-bool Recordset::isEof() const { return m_keys.empty() || m_pos >= count(); }
+// Reads up to `limit` keys of the set strictly after (Forward) or before
+// (Backward) `from`, or from the start (end) without it, that also match
+// `extra`. `counting` counts them instead, into out->front().key. Rows whose
+// first sort value is null sort first and are read as a range of their own, so
+// that each statement walks one range of the sort field's index.
+bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra,
+                         std::vector<KeyRow> &out, bool counting) const
+{
+    const SqlDialect &d = m_db->dialect();
+    const QString key = d.rowKey();
+    const bool forward = dir == Direction::Forward;
+    const bool sorted = !m_sortColumns.isEmpty();
+    const bool fromNull = from && sorted && from->sort.value(0).isNull();
+    enum class Range { All, Nulls, Values };
+    std::vector<Range> ranges;
+    if (!sorted)
+        ranges = {Range::All};
+    else if (forward)
+        ranges = fromNull || !from ? std::vector{Range::Nulls, Range::Values} : std::vector{Range::Values};
+    else
+        ranges = fromNull ? std::vector{Range::Nulls} : std::vector{Range::Values, Range::Nulls};
 
-bool Recordset::isBof() const { return m_keys.empty() || m_pos < 0; }
+    QStringList columns = m_sortColumns;
+    columns << key;
+    QStringList order;
+    for (const QString &c : std::as_const(columns))
+        order << d.orderTerm(c, !forward);
+    out.clear();
+    qint64 counted = 0;
+    for (size_t r = 0; r < ranges.size() && (counting || int(out.size()) < limit); ++r) {
+        QStringList conds{key + QStringLiteral(" <= ?")};
+        QVariantList params{m_lastBaseKey};
+        if (ranges[r] != Range::All)
+            conds << m_sortColumns.first() + (ranges[r] == Range::Nulls ? QStringLiteral(" IS NULL")
+                                                                         : QStringLiteral(" IS NOT NULL"));
+        if (!m_whereSql.sql.isEmpty()) {
+            conds << QLatin1Char('(') + m_whereSql.sql + QLatin1Char(')');
+            params << m_whereSql.params;
+        }
+        if (!extra.sql.isEmpty()) {
+            conds << QLatin1Char('(') + extra.sql + QLatin1Char(')');
+            params << extra.params;
+        }
+        if (r == 0 && from) {
+            QVariantList values = from->sort;
+            values << from->key;
+            // The bound the index walks from; the exact condition follows.
+            if (ranges[r] == Range::Values) {
+                conds << m_sortColumns.first() + (forward ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
+                params << values.first();
+            }
+            const SqlFragment past = beyond(columns, values, forward);
+            conds << past.sql;
+            params << past.params;
+        }
+        QString sql;
+        if (counting) {
+            sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quotedTable(), conds.join(QStringLiteral(" AND ")));
+        } else {
+            QStringList select{key};
+            select << m_sortColumns;
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                      .arg(select.join(QStringLiteral(", ")), quotedTable(), conds.join(QStringLiteral(" AND ")),
+                           order.join(QStringLiteral(", ")))
+                      .arg(limit - int(out.size()));
+        }
+        QSqlQuery q(m_db->connection());
+        q.setForwardOnly(true);
+        if (!bindAndExec(q, sql, params)) {
+            m_error = m_db->describe(q.lastError());
+            return false;
+        }
+        while (q.next()) {
+            if (counting) {
+                counted += q.value(0).toLongLong();
+                continue;
+            }
+            KeyRow row;
+            row.key = q.value(0).toLongLong();
+            for (qsizetype i = 1; i <= m_sortColumns.size(); ++i)
+                row.sort << q.value(int(i));
+            out.push_back(std::move(row));
+        }
+    }
+    if (counting)
+        out.push_back({counted, {}});
+    return true;
+}
+
+bool Recordset::readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted)
+{
+    if (!readKeys(from, dir, m_windowSize + 1, {}, rows, false))
+        return false;
+    *exhausted = int(rows.size()) <= m_windowSize;
+    if (!*exhausted)
+        rows.pop_back();
+    return true;
+}
+
+// What the span's ends tell of the positions.
+void Recordset::noteSpanEnds()
+{
+    if (m_spanAtStart)
+        m_spanStart = 0;
+    if (m_spanAtEnd && m_spanStart >= 0)
+        m_baseCount = m_spanStart + qint64(m_span.size());
+}
+
+bool Recordset::loadFirst()
+{
+    std::vector<KeyRow> rows;
+    bool exhausted = false;
+    if (!readWindow(nullptr, Direction::Forward, rows, &exhausted))
+        return false;
+    m_span.assign(rows.begin(), rows.end());
+    m_spanAtStart = true;
+    m_spanAtEnd = exhausted;
+    noteSpanEnds();
+    return true;
+}
+
+bool Recordset::loadLast()
+{
+    std::vector<KeyRow> rows;
+    bool exhausted = false;
+    if (!readWindow(nullptr, Direction::Backward, rows, &exhausted))
+        return false;
+    m_span.assign(rows.rbegin(), rows.rend());
+    m_spanAtStart = exhausted;
+    m_spanAtEnd = true;
+    m_spanStart = exhausted ? 0 : m_baseCount >= 0 ? m_baseCount - qint64(m_span.size()) : -1;
+    noteSpanEnds();
+    return true;
+}
+
+// A span that starts at `row`: where a find lands.
+bool Recordset::loadAround(const KeyRow &row)
+{
+    std::vector<KeyRow> rows;
+    bool exhausted = false;
+    if (!readWindow(&row, Direction::Forward, rows, &exhausted))
+        return false;
+    m_span.assign(rows.begin(), rows.end());
+    m_span.push_front(row);
+    m_spanAtStart = false;
+    m_spanAtEnd = exhausted;
+    m_spanStart = -1;
+    noteSpanEnds();
+    return true;
+}
+
+// Reads the window after (before) the span; the span keeps a few windows,
+// dropping those farthest from the cursor.
+bool Recordset::extend(Direction dir)
+{
+    const bool forward = dir == Direction::Forward;
+    const KeyRow edge = m_span.empty() ? m_anchor : forward ? m_span.back() : m_span.front();
+    std::vector<KeyRow> rows;
+    bool exhausted = false;
+    if (!readWindow(edge.key < 0 ? nullptr : &edge, dir, rows, &exhausted))
+        return false;
+    const int most = spanWindows * m_windowSize;
+    if (forward) {
+        m_span.insert(m_span.end(), rows.begin(), rows.end());
+        m_spanAtEnd = exhausted;
+        const int drop = std::clamp(int(m_span.size()) - most, 0, std::max(m_at, 0));
+        if (drop > 0) {
+            m_span.erase(m_span.begin(), m_span.begin() + drop);
+            m_at -= drop;
+            if (m_spanStart >= 0)
+                m_spanStart += drop;
+            m_spanAtStart = false;
+        }
+    } else {
+        m_span.insert(m_span.begin(), rows.rbegin(), rows.rend());
+        m_at += int(rows.size());
+        m_spanAtStart = exhausted;
+        if (m_spanStart >= 0)
+            m_spanStart = std::max<qint64>(0, m_spanStart - qint64(rows.size()));
+        const int drop = std::clamp(int(m_span.size()) - most, 0, std::max(int(m_span.size()) - 1 - m_at, 0));
+        if (drop > 0) {
+            m_span.erase(m_span.end() - drop, m_span.end());
+            m_spanAtEnd = false;
+        }
+    }
+    if (!m_span.empty())
+        m_anchor = KeyRow();
+    noteSpanEnds();
+    return true;
+}
+
+// A row of the span is gone from the file.
+void Recordset::forgetSpanRow(int at)
+{
+    if (m_span.size() == 1)
+        m_anchor = m_span.front();
+    m_span.erase(m_span.begin() + at);
+    if (m_baseCount > 0)
+        --m_baseCount;
+}
+
+void Recordset::forgetCurrent()
+{
+    if (m_place == Place::Base && m_at >= 0 && m_at < int(m_span.size()))
+        forgetSpanRow(m_at);
+    else if (m_place == Place::Added && m_at >= 0 && m_at < int(m_added.size()))
+        m_added.erase(m_added.begin() + m_at);
+}
+
+qint64 Recordset::countBase(const KeyRow *before) const
+{
+    if (!before && m_whereSql.sql.isEmpty()) {
+        // The engine counts a whole table fastest: less the rows added since opening.
+        const QString key = m_db->dialect().rowKey();
+        const auto n = m_db->scalar(QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 WHERE %2 > ?)")
+                                        .arg(quotedTable(), key),
+                                    {m_lastBaseKey});
+        return n ? n->toLongLong() : 0;
+    }
+    std::vector<KeyRow> out;
+    if (!readKeys(before, Direction::Backward, 0, {}, out, true) || out.empty())
+        return 0;
+    return out.front().key;
+}
+
+int Recordset::count() const
+{
+    if (!m_open)
+        return 0;
+    if (m_baseCount < 0)
+        m_baseCount = countBase(nullptr);
+    return int(m_baseCount + qint64(m_added.size()));
+}
+
+bool Recordset::isEmpty() const
+{
+    if (!m_open)
+        return true;
+    if (!m_added.empty() || !m_span.empty())
+        return false;
+    if (m_spanAtStart && m_spanAtEnd)
+        return true;
+    return count() == 0;
+}
+
+int Recordset::position() const
+{
+    switch (m_place) {
+    case Place::Start: return -1;
+    case Place::End: return count();
+    case Place::Added: return count() - int(m_added.size()) + m_at;
+    case Place::Base: break;
+    }
+    if (m_spanStart < 0) {
+        const KeyRow *front = !m_span.empty() ? &m_span.front() : m_anchor.key >= 0 ? &m_anchor : nullptr;
+        m_spanStart = front ? countBase(front) : 0;
+        if (m_spanAtEnd)
+            m_baseCount = m_spanStart + qint64(m_span.size());
+    }
+    return int(m_spanStart) + m_at;
+}
+
+bool Recordset::isEof() const
+{
+    if (isEmpty())
+        return true;
+    switch (m_place) {
+    case Place::End: return true;
+    case Place::Start: return false;
+    case Place::Base: return m_at >= int(m_span.size()) && m_spanAtEnd && m_added.empty();
+    case Place::Added: return m_at >= int(m_added.size());
+    }
+    return false;
+}
+
+bool Recordset::isBof() const
+{
+    return isEmpty() || m_place == Place::Start || (m_place == Place::Base && m_at < 0 && m_spanAtStart);
+}
 
 bool Recordset::hasCurrent() const { return m_open && m_recordValid && !m_currentDeleted; }
 
-qint64 Recordset::currentKey() const
+qint64 Recordset::currentKey() const { return hasCurrent() ? m_current.key : -1; }
+
+// Brings m_at back inside its list, reading windows as needed, or settles on
+// the start or the end of the set.
+bool Recordset::settlePlace()
 {
-    return hasCurrent() ? m_keys[size_t(m_pos)] : -1;
+    for (;;) {
+        switch (m_place) {
+        case Place::Start:
+        case Place::End: return true;
+        case Place::Base:
+            if (m_at < 0) {
+                if (m_spanAtStart) {
+                    m_place = Place::Start;
+                    m_at = -1;
+                    return true;
+                }
+                if (!extend(Direction::Backward))
+                    return false;
+                continue;
+            }
+            if (m_at >= int(m_span.size())) {
+                if (m_spanAtEnd) {
+                    m_place = Place::Added;
+                    m_at = 0;
+                    continue;
+                }
+                if (!extend(Direction::Forward))
+                    return false;
+                continue;
+            }
+            return true;
+        case Place::Added:
+            if (m_at < 0) {
+                if (!m_spanAtEnd && !loadLast())
+                    return false;
+                m_place = Place::Base;
+                m_at = int(m_span.size()) - 1;
+                continue;
+            }
+            if (m_at >= int(m_added.size())) {
+                m_place = Place::End;
+                m_at = -1;
+            }
+            return true;
+        }
+    }
 }
 
-// Settles on the row at `pos`; a row deleted meanwhile by another connection
-// leaves the set and the move goes on in the same direction.
-bool Recordset::moveTo(int pos, Direction dir)
+// Settles on the row at `at` of `place`; a row deleted meanwhile by another
+// connection leaves the set and the move goes on in the same direction.
+bool Recordset::moveTo(Place place, int at, Direction dir)
 {
     m_mode = Mode::None;
     m_pending.clear();
@@ -165,143 +546,269 @@ bool Recordset::moveTo(int pos, Direction dir)
     m_conflicts.clear();
     m_currentDeleted = false;
     m_goneElsewhere = false;
-    m_pos = std::clamp(pos, -1, count());
+    m_place = place;
+    m_at = at;
     return fetch(dir);
+}
+
+QString Recordset::rowQuery(bool withObjects) const
+{
+    const SqlDialect &d = m_db->dialect();
+    QStringList columns;
+    for (const FieldDef &f : std::as_const(m_table.fields)) {
+        if (withObjects || f.type != FieldType::Object)
+            columns << d.quoteIdentifier(f.name);
+    }
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+        .arg(columns.join(QStringLiteral(", ")), quotedTable(), d.rowKey());
+}
+
+// A row read without its objects still names them, null until asked for.
+void Recordset::addObjectPlaceholders(QSqlRecord &record) const
+{
+    for (const QString &name : m_objectFields) {
+        if (!record.contains(name))
+            record.append(QSqlField(name, QMetaType(QMetaType::QByteArray)));
+    }
+}
+
+bool Recordset::loadObjects() const
+{
+    if (m_objectsLoaded || m_objectFields.isEmpty() || !hasCurrent())
+        return true;
+    const SqlDialect &d = m_db->dialect();
+    QStringList columns;
+    for (const QString &name : m_objectFields)
+        columns << d.quoteIdentifier(name);
+    QSqlQuery q(m_db->connection());
+    q.setForwardOnly(true);
+    if (!bindAndExec(q, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(columns.join(QStringLiteral(", ")), quotedTable(), d.rowKey()),
+                     {m_current.key})) {
+        m_error = m_db->describe(q.lastError());
+        return false;
+    }
+    if (q.next()) {
+        for (qsizetype i = 0; i < m_objectFields.size(); ++i)
+            m_record.setValue(m_objectFields[i], q.value(int(i)));
+    }
+    m_objectsLoaded = true;
+    return true;
 }
 
 bool Recordset::fetch(Direction dir)
 {
     m_error.clear();
     m_recordValid = false;
+    m_objectsLoaded = false;
     m_record = QSqlRecord();
-    // Prepared on first use: sets opened only for adding never read a row.
-    if (!m_fetchPrepared && m_pos >= 0 && m_pos < count()) {
-        m_fetch = QSqlQuery(m_db->connection());
-        m_fetch.setForwardOnly(true);
-        if (!m_fetch.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                 .arg(quotedTable(), m_db->dialect().rowKey())))
-            return fail(m_db->describe(m_fetch.lastError()));
-        m_fetchPrepared = true;
-    }
-    while (m_pos >= 0 && m_pos < count()) {
-        m_fetch.bindValue(0, m_keys[size_t(m_pos)]);
+    for (;;) {
+        if (!settlePlace())
+            return false;
+        if (m_place == Place::Start || m_place == Place::End)
+            return false;
+        m_current = m_place == Place::Base ? m_span[size_t(m_at)] : KeyRow{m_added[size_t(m_at)], {}};
+        // Prepared on first use: sets opened only for adding never read a row.
+        if (!m_fetchPrepared) {
+            m_fetch = QSqlQuery(m_db->connection());
+            m_fetch.setForwardOnly(true);
+            if (!m_fetch.prepare(rowQuery(false)))
+                return fail(m_db->describe(m_fetch.lastError()));
+            m_fetchPrepared = true;
+        }
+        m_fetch.bindValue(0, m_current.key);
         if (!m_fetch.exec())
             return fail(m_db->describe(m_fetch.lastError()));
         if (m_fetch.next()) {
             m_record = m_fetch.record();
             m_fetch.finish();
+            addObjectPlaceholders(m_record);
             m_recordValid = true;
             return true;
         }
         m_fetch.finish();
-        m_keys.erase(m_keys.begin() + m_pos);
+        if (m_place == Place::Base)
+            forgetSpanRow(m_at);
+        else
+            m_added.erase(m_added.begin() + m_at);
         if (dir == Direction::Backward)
-            --m_pos;
+            --m_at;
     }
-    return false;
 }
 
 bool Recordset::moveFirst()
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
-    return moveTo(0, Direction::Forward);
+    if (!m_spanAtStart && !loadFirst())
+        return false;
+    return moveTo(Place::Base, 0, Direction::Forward);
 }
 
 bool Recordset::moveLast()
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
-    return moveTo(count() - 1, Direction::Backward);
+    if (!m_added.empty())
+        return moveTo(Place::Added, int(m_added.size()) - 1, Direction::Backward);
+    if (!m_spanAtEnd && !loadLast())
+        return false;
+    return moveTo(Place::Base, int(m_span.size()) - 1, Direction::Backward);
 }
 
 bool Recordset::moveNext()
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
+    switch (m_place) {
+    case Place::Start: return moveFirst();
+    case Place::End: return moveTo(Place::End, -1, Direction::Forward);
+    case Place::Base:
+    case Place::Added: break;
+    }
     // After a delete the following row already stands at the current index.
-    return moveTo(m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
+    return moveTo(m_place, m_currentDeleted ? m_at : m_at + 1, Direction::Forward);
 }
 
 bool Recordset::movePrevious()
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
-    return moveTo(m_pos - 1, Direction::Backward);
+    switch (m_place) {
+    case Place::Start: return moveTo(Place::Start, -1, Direction::Backward);
+    case Place::End: return moveLast();
+    case Place::Base:
+    case Place::Added: break;
+    }
+    return moveTo(m_place, m_at - 1, Direction::Backward);
 }
 
 bool Recordset::moveToLastAdded()
 {
     if (!m_open || m_lastAdded < 0)
         return fail(QStringLiteral("No row was added"));
-    const auto it = std::find(m_keys.rbegin(), m_keys.rend(), m_lastAdded);
-    if (it == m_keys.rend())
+    const auto it = std::find(m_added.rbegin(), m_added.rend(), m_lastAdded);
+    if (it == m_added.rend())
         return fail(QStringLiteral("The row last added is gone"));
-    return moveTo(int(m_keys.rend() - it) - 1, Direction::Forward);
+    return moveTo(Place::Added, int(m_added.rend() - it) - 1, Direction::Forward);
 }
 
-int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
+// The index in m_added of the nearest row at or after (before) `from` that
+// matches, or -1.
+bool Recordset::findAdded(const SqlFragment &c, int from, Direction dir, int *found)
 {
+    *found = -1;
+    if (m_added.empty() || from < 0 || from >= int(m_added.size()))
+        return true;
     const SqlDialect &d = m_db->dialect();
-    const SqlFragment c = criteria.toSql(d);
-    const qint64 stamp = m_db->changeStamp();
-    if (c.sql != m_hitsSql || c.params != m_hitsParams || stamp != m_hitsStamp || m_hitsStamp < 0) {
-        m_hits.clear();
-        m_hitsStamp = -1;
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d.rowKey(), quotedTable());
-        if (!c.sql.isEmpty())
-            sql += QStringLiteral(" WHERE ") + c.sql;
-        QSqlQuery q(m_db->connection());
-        q.setForwardOnly(true);
-        if (!bindAndExec(q, sql, c.params)) {
-            fail(m_db->describe(q.lastError()));
-            return -2;
+    QStringList marks;
+    QVariantList params;
+    for (const qint64 key : m_added) {
+        marks << QStringLiteral("?");
+        params << key;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
+                      .arg(d.rowKey(), quotedTable(), marks.join(QStringLiteral(", ")));
+    if (!c.sql.isEmpty()) {
+        sql += QStringLiteral(" AND (") + c.sql + QLatin1Char(')');
+        params << c.params;
+    }
+    QSqlQuery q(m_db->connection());
+    q.setForwardOnly(true);
+    if (!bindAndExec(q, sql, params))
+        return fail(m_db->describe(q.lastError()));
+    QSet<qint64> hits;
+    while (q.next())
+        hits.insert(q.value(0).toLongLong());
+    const int step = dir == Direction::Forward ? 1 : -1;
+    for (int i = from; i >= 0 && i < int(m_added.size()); i += step) {
+        if (hits.contains(m_added[size_t(i)])) {
+            *found = i;
+            break;
         }
-        while (q.next())
-            m_hits.insert(q.value(0).toLongLong());
-        m_hitsSql = c.sql;
-        m_hitsParams = c.params;
-        m_hitsStamp = stamp;
     }
-    if (m_hits.isEmpty())
-        return -1;
-    if (dir == Direction::Forward) {
-        for (int i = std::max(start, 0); i < count(); ++i)
-            if (m_hits.contains(m_keys[size_t(i)]))
-                return i;
-    } else {
-        for (int i = std::min(start, count() - 1); i >= 0; --i)
-            if (m_hits.contains(m_keys[size_t(i)]))
-                return i;
-    }
-    return -1;
+    return true;
 }
 
-bool Recordset::find(const Criteria &criteria, int start, Direction dir)
+// Searches from the start (or the current row) with one statement that walks
+// the order from there and stops at the first match.
+bool Recordset::find(const Criteria &criteria, bool fromStart, Direction dir)
 {
     if (!m_open)
         return fail(QStringLiteral("Record set is not open"));
-    const int found = findFrom(criteria, start, dir);
-    m_noMatch = found < 0;
-    if (found == -2)
+    m_error.clear();
+    const SqlFragment c = criteria.toSql(m_db->dialect());
+    const Place place = fromStart ? Place::Start : m_place;
+    const KeyRow here = m_current;
+    std::optional<KeyRow> inFile;
+    int added = -1;
+    std::vector<KeyRow> rows;
+    if (dir == Direction::Forward) {
+        if (place == Place::Start || place == Place::Base) {
+            if (!readKeys(place == Place::Base ? &here : nullptr, dir, 1, c, rows, false))
+                return false;
+            if (!rows.empty())
+                inFile = rows.front();
+            else if (!findAdded(c, 0, dir, &added))
+                return false;
+        } else if (place == Place::Added && !findAdded(c, m_currentDeleted ? m_at : m_at + 1, dir, &added)) {
+            return false;
+        }
+    } else if (place != Place::Start) {
+        const int last = place == Place::End ? int(m_added.size()) - 1 : m_at - 1;
+        if (place != Place::Base && !findAdded(c, last, dir, &added))
+            return false;
+        if (added < 0) {
+            if (!readKeys(place == Place::Base ? &here : nullptr, dir, 1, c, rows, false))
+                return false;
+            if (!rows.empty())
+                inFile = rows.front();
+        }
+    }
+    m_noMatch = !inFile && added < 0;
+    if (m_noMatch)
+        return true;
+    if (added >= 0)
+        return moveTo(Place::Added, added, dir);
+    for (size_t i = 0; i < m_span.size(); ++i) {
+        if (m_span[i].key == inFile->key)
+            return moveTo(Place::Base, int(i), dir);
+    }
+    // Found past the span: its position follows from the span's by counting
+    // only the rows in between, which the find walked over anyway.
+    qint64 start = -1;
+    if (!fromStart && m_spanStart >= 0 && !m_span.empty()) {
+        const bool forward = dir == Direction::Forward;
+        const KeyRow &first = forward ? m_span.back() : *inFile;
+        const KeyRow &last = forward ? *inFile : m_span.front();
+        QVariantList lastValues = last.sort;
+        lastValues << last.key;
+        QStringList columns = m_sortColumns;
+        columns << m_db->dialect().rowKey();
+        SqlFragment before = beyond(columns, lastValues, false);
+        // The index's bound, where every row counted has a sort value.
+        if (!m_sortColumns.isEmpty() && !first.sort.value(0).isNull() && !last.sort.value(0).isNull()) {
+            before.sql += QStringLiteral(" AND %1 <= ?").arg(m_sortColumns.first());
+            before.params << last.sort.first();
+        }
+        std::vector<KeyRow> counted;
+        if (!readKeys(&first, Direction::Forward, 0, before, counted, true))
+            return false;
+        const qint64 between = counted.empty() ? 0 : counted.front().key;
+        start = forward ? m_spanStart + qint64(m_span.size()) + between : m_spanStart - between - 1;
+    }
+    if (!loadAround(*inFile))
         return false;
-    return m_noMatch || moveTo(found, dir);
+    if (start >= 0)
+        m_spanStart = start;
+    return moveTo(Place::Base, 0, dir);
 }
 
-bool Recordset::findFirst(const Criteria &criteria)
-{
-    return find(criteria, 0, Direction::Forward);
-}
+bool Recordset::findFirst(const Criteria &criteria) { return find(criteria, true, Direction::Forward); }
 
-bool Recordset::findNext(const Criteria &criteria)
-{
-    return find(criteria, m_currentDeleted ? m_pos : m_pos + 1, Direction::Forward);
-}
+bool Recordset::findNext(const Criteria &criteria) { return find(criteria, false, Direction::Forward); }
 
-bool Recordset::findPrevious(const Criteria &criteria)
-{
-    return find(criteria, m_pos - 1, Direction::Backward);
-}
+bool Recordset::findPrevious(const Criteria &criteria) { return find(criteria, false, Direction::Backward); }
 
 QVariant Recordset::value(const QString &field) const
 {
@@ -313,6 +820,9 @@ QVariant Recordset::value(const QString &field) const
             return v;
     }
     if (m_mode == Mode::Add || !hasCurrent())
+        return {};
+    // An attached object is read only when asked for.
+    if (f->type == FieldType::Object && !loadObjects())
         return {};
     return m_record.value(f->name);
 }
@@ -425,13 +935,11 @@ bool Recordset::update()
     }
     m_db->noteWrite();
 
-    const bool atEnd = m_pos >= count();
-    m_keys.push_back(key);
-    if (atEnd)
-        m_pos = count();
+    // The cursor stays where it was, also at the end.
+    m_added.push_back(key);
     m_lastAdded = key;
     if (m_db->transactionDepth() > 0)
-        m_journal.push_back({m_db->transactionDepth(), true, key, count() - 1});
+        m_journal.push_back({m_db->transactionDepth(), true, key, int(m_added.size()) - 1});
     m_mode = Mode::None;
     m_pending.clear();
     m_outcome = Outcome::Written;
@@ -458,6 +966,13 @@ bool Recordset::writeEdit()
             m_outcome = Outcome::Written;
             return true;
         }
+        // A written object is checked against the one the object view read
+        // (or, if none was read, the one stored now).
+        const bool writesObject = std::any_of(m_pending.cbegin(), m_pending.cend(), [this](const auto &p) {
+            return resolve(p.first)->type == FieldType::Object;
+        });
+        if (writesObject && !loadObjects())
+            return fail(m_error);
         // The check is always made, so that the history's old values are
         // exactly what the write replaced; without conflict checks a changed
         // field is taken in and written over.
@@ -472,7 +987,7 @@ bool Recordset::writeEdit()
             checkParams << m_record.value(name);
             expected.setValue(name, v);
         }
-        const qint64 key = m_keys[size_t(m_pos)];
+        const qint64 key = m_current.key;
         params << key;
         params << checkParams;
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
@@ -513,7 +1028,9 @@ bool Recordset::writeEdit()
                 return false;
             for (int i = 0; i < expected.count() && !m_tookOthersChanges; ++i) {
                 const FieldDef *f = resolve(expected.fieldName(i));
-                m_tookOthersChanges = f && !sameValue(*f, expected.value(i), m_record.value(i));
+                // Objects are not read again after the write.
+                m_tookOthersChanges = f && f->type != FieldType::Object
+                                      && !sameValue(*f, expected.value(i), m_record.value(f->name));
             }
             m_outcome = Outcome::Written;
             return true;
@@ -528,13 +1045,13 @@ bool Recordset::settleUnwritten()
 {
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
-    if (!bindAndExec(q, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quotedTable(), m_db->dialect().rowKey()),
-                     {m_keys[size_t(m_pos)]}))
+    if (!bindAndExec(q, rowQuery(true),
+                     {m_current.key}))
         return fail(m_db->describe(q.lastError()));
     if (!q.next()) {
         // The edit stays pending for addAsNew(); the next move goes on from here.
         m_deletedRecord = m_record;
-        m_keys.erase(m_keys.begin() + m_pos);
+        forgetCurrent();
         m_recordValid = false;
         m_currentDeleted = true;
         m_goneElsewhere = true;
@@ -557,6 +1074,7 @@ bool Recordset::settleUnwritten()
         return fail(QStringLiteral("Another user changed the row"));
     }
     m_record = now;
+    m_objectsLoaded = true;
     m_tookOthersChanges = true;
     m_pending.removeIf([this](const QPair<QString, QVariant> &p) { return sameAsStored(*resolve(p.first), p.second); });
     return true;
@@ -568,6 +1086,7 @@ bool Recordset::updateOverwriting()
         return fail(QStringLiteral("No conflict to settle"));
     // Checked again against what is stored now: a third change is not lost either.
     m_record = m_theirs;
+    m_objectsLoaded = true;
     return update();
 }
 
@@ -581,6 +1100,7 @@ bool Recordset::takeTheirs()
     for (const FieldConflict &c : std::as_const(m_conflicts))
         m_pending.removeIf([&c](const QPair<QString, QVariant> &p) { return p.first == c.field; });
     m_record = m_theirs;
+    m_objectsLoaded = true;
     if (m_pending.isEmpty()) {
         cancelUpdate();
         return refresh();
@@ -624,7 +1144,7 @@ bool Recordset::deleteCurrent()
 {
     if (!hasCurrent())
         return fail(QStringLiteral("No current row"));
-    const qint64 key = m_keys[size_t(m_pos)];
+    const qint64 key = m_current.key;
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
     QSqlQuery q(m_db->connection());
@@ -652,8 +1172,8 @@ bool Recordset::deleteCurrent()
         return fail(why);
     m_db->noteWrite();
     if (m_db->transactionDepth() > 0)
-        m_journal.push_back({m_db->transactionDepth(), false, key, m_pos});
-    m_keys.erase(m_keys.begin() + m_pos);
+        m_journal.push_back({m_db->transactionDepth(), false, key, m_place == Place::Added ? m_at : -1});
+    forgetCurrent();
     m_mode = Mode::None;
     m_pending.clear();
     m_record = QSqlRecord();
@@ -682,46 +1202,73 @@ void Recordset::transactionCommitted(int depth)
 void Recordset::transactionRolledBack(int depth)
 {
     // Undo, newest first, what this set did inside the rolled-back part.
-    const qint64 currentKey = (m_pos >= 0 && m_pos < count()) ? m_keys[size_t(m_pos)] : -1;
+    const bool onRow = m_place == Place::Base || m_place == Place::Added;
+    // The row the cursor stands on; after a delete, the one that took its place.
+    KeyRow stay = m_current;
+    if (m_currentDeleted && m_place == Place::Base && m_at >= 0 && m_at < int(m_span.size()))
+        stay = m_span[size_t(m_at)];
+    else if (m_currentDeleted && m_place == Place::Added && m_at >= 0 && m_at < int(m_added.size()))
+        stay = {m_added[size_t(m_at)], {}};
+    bool fileRowsBack = false;
     while (!m_journal.empty() && m_journal.back().depth > depth) {
         const JournalEntry e = m_journal.back();
         m_journal.pop_back();
         if (e.added) {
-            const auto it = std::find(m_keys.begin(), m_keys.end(), e.key);
-            if (it != m_keys.end())
-                m_keys.erase(it);
+            std::erase(m_added, e.key);
             if (m_lastAdded == e.key)
                 m_lastAdded = -1;
+        } else if (e.addedAt >= 0) {
+            m_added.insert(m_added.begin() + std::min<int>(e.addedAt, int(m_added.size())), e.key);
         } else {
-            m_keys.insert(m_keys.begin() + std::min<int>(e.pos, count()), e.key);
+            fileRowsBack = true;
         }
     }
-    m_hitsStamp = -1;
+    // Rows of the file are back: the keys are read again from the current row.
+    if (fileRowsBack) {
+        m_span.clear();
+        m_anchor = KeyRow();
+        m_spanAtStart = m_spanAtEnd = false;
+        m_spanStart = m_baseCount = -1;
+        if (m_place == Place::Base && stay.key >= 0 && stay.sort.size() == m_sortColumns.size()) {
+            if (loadAround(stay))
+                m_at = 0;
+        } else if (m_place == Place::Base) {
+            if (loadFirst())
+                m_at = 0;
+        }
+    }
     // Stay on the same row where it still exists; otherwise on what took its place.
-    if (currentKey >= 0) {
-        const auto it = std::find(m_keys.begin(), m_keys.end(), currentKey);
-        if (it != m_keys.end())
-            m_pos = int(it - m_keys.begin());
+    if (onRow && m_place == Place::Added && stay.key >= 0) {
+        const auto it = std::find(m_added.begin(), m_added.end(), stay.key);
+        if (it != m_added.end())
+            m_at = int(it - m_added.begin());
     }
     // A write refused for another user's change or delete is the caller's to
     // settle: keep the edit, what was read, and the place of a deleted row, so
     // that a retry can neither pass the check nor land on the next row.
-    if (m_outcome == Outcome::Conflict || (m_currentDeleted && m_goneElsewhere)) {
-        m_pos = std::clamp(m_pos, -1, count());
+    if (m_outcome == Outcome::Conflict || (m_currentDeleted && m_goneElsewhere))
         return;
-    }
     m_mode = Mode::None;
     m_pending.clear();
     m_currentDeleted = false;
-    const bool samePlace = m_pos >= 0 && m_pos < count() && m_keys[size_t(m_pos)] == currentKey;
+    const auto keyHere = [this]() -> qint64 {
+        if (m_place == Place::Base && m_at >= 0 && m_at < int(m_span.size()))
+            return m_span[size_t(m_at)].key;
+        if (m_place == Place::Added && m_at >= 0 && m_at < int(m_added.size()))
+            return m_added[size_t(m_at)];
+        return -1;
+    };
+    const bool samePlace = onRow && stay.key >= 0 && keyHere() == stay.key;
     const QSqlRecord before = m_record;
     const bool wasValid = m_recordValid;
-    m_pos = std::clamp(m_pos, -1, count());
+    const bool objectsLoaded = m_objectsLoaded;
     // A file locked by another user can refuse the re-read; the row is still
     // there, so keep what was read rather than lose the current row.
     if (!fetch(Direction::Forward) && samePlace && wasValid && !m_error.isEmpty()) {
         m_record = before;
         m_recordValid = true;
+        m_objectsLoaded = objectsLoaded;
+        m_current = stay;
     }
 }
 

@@ -4,13 +4,15 @@
 #include "fielddef.h"
 
 #include <QList>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+
+#include <deque>
 #include <vector>
 
 namespace aldmere {
@@ -26,11 +28,15 @@ struct FieldConflict {
     QVariant theirs;
 };
 
-// A keyset cursor over one table: the row keys are read in order when the set
-// is opened, and a row's fields are fetched when it becomes current. Rows added
-// through the set stay at its end until it is opened again; deleted rows leave
-// it; the count is always exact. Fields are named without regard to case and a
-// null field reads as empty text. Errors come back as false + lastError().
+// A keyset cursor over one table: the row keys are read in windows along the
+// sort order as the cursor reaches them (never the whole key list), and a row's
+// fields are fetched when it becomes current, attached objects only when asked
+// for. The set holds the rows there were when it was opened: rows added through
+// it stay at its end until it is opened again, rows added elsewhere wait for the
+// next opening, deleted rows leave it when met. The count and the position are
+// counted by the engine only when asked, and then kept while the cursor moves.
+// Fields are named without regard to case and a null field reads as empty text.
+// Errors come back as false + lastError().
 class Recordset
 {
 public:
@@ -49,12 +55,15 @@ public:
     const TableDef &table() const { return m_table; }
     Database &database() const { return *m_db; }
 
-    int count() const { return int(m_keys.size()); }
-    bool isEmpty() const { return m_keys.empty(); }
+    int count() const;
+    bool isEmpty() const;
     bool isEof() const;
     bool isBof() const;
     bool hasCurrent() const;
-    int position() const { return m_pos; }
+    // -1 before the first row, count() after the last.
+    int position() const;
+    // Keys read at a time (at least 2); for tests that cross windows with few rows.
+    void setWindowSize(int rows) { m_windowSize = std::max(rows, 2); }
 
     // Moving discards an unfinished edit or add, as the engine does.
     bool moveFirst();
@@ -123,12 +132,38 @@ private:
 
     enum class Mode { None, Edit, Add };
     enum class Direction { Forward, Backward };
+    // Where the cursor stands: before the first row, on a row read from the
+    // file (m_span[m_at]), on a row added through the set (m_added[m_at]), or
+    // after the last row. m_at may stand just outside its list until settled.
+    enum class Place { Start, Base, Added, End };
+    // A row's key with its sort values: where a window of keys starts or ends.
+    struct KeyRow {
+        qint64 key = -1;
+        QVariantList sort;
+    };
+
     bool fail(const QString &error);
     bool openImpl(const QString &table, const Criteria &where, const QStringList &orderBy, bool readKeys);
-    bool moveTo(int pos, Direction dir);
+    void resetCursor();
+    bool moveTo(Place place, int at, Direction dir);
+    bool settlePlace();
     bool fetch(Direction dir);
-    int findFrom(const Criteria &criteria, int start, Direction dir);
-    bool find(const Criteria &criteria, int start, Direction dir);
+    bool readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra, std::vector<KeyRow> &out,
+                  bool counting) const;
+    bool readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted);
+    void noteSpanEnds();
+    bool loadFirst();
+    bool loadLast();
+    bool loadAround(const KeyRow &row);
+    bool extend(Direction dir);
+    void forgetSpanRow(int at);
+    void forgetCurrent();
+    qint64 countBase(const KeyRow *before) const;
+    bool find(const Criteria &criteria, bool fromStart, Direction dir);
+    bool findAdded(const SqlFragment &c, int from, Direction dir, int *found);
+    bool loadObjects() const;
+    QString rowQuery(bool withObjects) const;
+    void addObjectPlaceholders(QSqlRecord &record) const;
     const FieldDef *resolve(const QString &field) const;
     bool sameAsStored(const FieldDef &field, const QVariant &value) const;
     static bool sameValue(const FieldDef &field, const QVariant &a, const QVariant &b);
@@ -141,19 +176,35 @@ private:
     Criteria m_where;
     QStringList m_orderBy;
     bool m_open = false;
-    std::vector<qint64> m_keys;
-    int m_pos = -1;
+    // The rows of the file in the set: those whose key is at most
+    // m_lastBaseKey and that match m_where, in (sort fields, key) order.
+    qint64 m_lastBaseKey = -1;
+    SqlFragment m_whereSql;
+    QStringList m_sortColumns; // quoted
+    int m_windowSize = 100;
+    std::deque<KeyRow> m_span; // consecutive rows of that order, read so far
+    bool m_spanAtStart = false;
+    bool m_spanAtEnd = false;
+    KeyRow m_anchor;           // the last row the span lost, while it is empty
+    mutable qint64 m_spanStart = -1; // position of m_span.front(), -1 unknown
+    mutable qint64 m_baseCount = -1; // rows of the file in the set, -1 unknown
+    std::vector<qint64> m_added;     // rows added through the set, in order
+    Place m_place = Place::Start;
+    int m_at = -1;
+    KeyRow m_current; // the current row's place in the order (kept once deleted)
+    QStringList m_objectFields; // read only when asked for
+    mutable bool m_objectsLoaded = false;
     bool m_currentDeleted = false; // the current row was deleted; the next move settles
     bool m_goneElsewhere = false;  // ... by another user, found by a write
     QSqlQuery m_fetch;
     bool m_fetchPrepared = false;
-    QSqlRecord m_record;
+    mutable QSqlRecord m_record;
     bool m_recordValid = false;
     Mode m_mode = Mode::None;
     QList<QPair<QString, QVariant>> m_pending;
     qint64 m_lastAdded = -1;
     bool m_noMatch = false;
-    QString m_error;
+    mutable QString m_error;
     Outcome m_outcome = Outcome::Written;
     QList<FieldConflict> m_conflicts;
     QSqlRecord m_deletedRecord; // the row as read, for addAsNew()
@@ -165,15 +216,9 @@ private:
         int depth;
         bool added; // else deleted
         qint64 key;
-        int pos;
+        int addedAt; // where in m_added; -1 for a row of the file
     };
     std::vector<JournalEntry> m_journal;
-
-    // Rows matching the last find criteria, kept while the file is unchanged.
-    QString m_hitsSql;
-    QVariantList m_hitsParams;
-    qint64 m_hitsStamp = -1;
-    QSet<qint64> m_hits;
 };
 
 } // namespace aldmere

@@ -11,6 +11,11 @@ QString SqlDialect::quoteIdentifier(const QString &name) const
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString SqlDialect::orderTerm(const QString &quotedField, bool descending) const
+{
+    return descending ? quotedField + QStringLiteral(" DESC") : quotedField;
+}
+
 QString SqlDialect::createIndexStatement(const QString &table, const QString &field) const
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")

@@ -69,6 +69,10 @@ public:
 
     // The hidden key that identifies a row of any table, counter or not.
     virtual QString rowKey() const = 0;
+    // One term of an ORDER BY. Record sets read their keys in windows and take
+    // nulls to come before every value in ascending order, as SQLite sorts
+    // them; an engine that sorts them last must say NULLS FIRST / LAST here.
+    virtual QString orderTerm(const QString &quotedField, bool descending) const;
 
     virtual QString savepoint(int depth) const;
     virtual QString releaseSavepoint(int depth) const;

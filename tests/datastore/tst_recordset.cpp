@@ -8,7 +8,10 @@
 #include "testdata.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace aldmere;
 
@@ -35,6 +38,86 @@ QStringList references(Recordset &rs)
     return out;
 }
 
+// What a connection runs while it is watched: each statement's text and the
+// number of rows the statements hand back.
+class StatementWatch
+{
+public:
+    explicit StatementWatch(Database &db)
+    {
+        const QVariant v = db.connection().driver()->handle();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(v.constData());
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &StatementWatch::traced, this);
+    }
+    ~StatementWatch()
+    {
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    StatementWatch(const StatementWatch &) = delete;
+    StatementWatch &operator=(const StatementWatch &) = delete;
+
+    bool isWatching() const { return m_handle != nullptr; }
+    void clear()
+    {
+        statements.clear();
+        rows = 0;
+    }
+    QStringList mentioning(const QString &text) const
+    {
+        return statements.filter(text, Qt::CaseInsensitive);
+    }
+
+    QStringList statements;
+    qint64 rows = 0;
+
+private:
+    static int traced(unsigned kind, void *self, void *stmt, void *)
+    {
+        auto *w = static_cast<StatementWatch *>(self);
+        if (kind == SQLITE_TRACE_STMT)
+            w->statements << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+        else if (kind == SQLITE_TRACE_ROW)
+            ++w->rows;
+        return 0;
+    }
+    sqlite3 *m_handle = nullptr;
+};
+
+// Twelve Risk rows, added out of order; labelled by their description. Two
+// have no reference and sort first, by key: n1 n2 a b c d e f g h i j.
+void addLabelledRisks(Database &db)
+{
+    const QList<QPair<QString, QString>> rows{{"e", "R05"}, {"n1", ""},  {"b", "R02"}, {"j", "R10"},
+                                              {"a", "R01"}, {"n2", ""},  {"h", "R08"}, {"c", "R03"},
+                                              {"g", "R07"}, {"d", "R04"}, {"i", "R09"}, {"f", "R06"}};
+    Recordset rs(db);
+    QVERIFY(rs.openForAdding("Detail"));
+    for (const auto &[label, reference] : rows) {
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue("Risk_Description", label));
+        if (!reference.isEmpty())
+            QVERIFY(rs.setValue("Risk_Reference", reference));
+        QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+    }
+    QVERIFY(db.exec("UPDATE Detail SET Risk_Reference = NULL WHERE Risk_Reference = ''"));
+}
+
+// Where a set stands, as the table of window cases writes it.
+QString placeOf(const Recordset &rs, bool withPosition)
+{
+    if (rs.hasCurrent())
+        return withPosition ? QStringLiteral("%1@%2").arg(rs.text("Risk_Description")).arg(rs.position())
+                            : rs.text("Risk_Description");
+    if (rs.isEof())
+        return QStringLiteral("eof");
+    if (rs.isBof())
+        return QStringLiteral("bof");
+    return QStringLiteral("-");
+}
+
 } // namespace
 
 class RecordsetTest : public QObject
@@ -59,6 +142,10 @@ private slots:
     void writesOnlyWhatChanged();
     void queryErrorsAreInPlainWords_data();
     void queryErrorsAreInPlainWords();
+    void behavesAlikeAcrossKeyWindows_data();
+    void behavesAlikeAcrossKeyWindows();
+    void openingReadsABoundedNumberOfKeys();
+    void objectsAreReadOnlyWhenAskedFor();
 };
 
 void RecordsetTest::ordersAndComparesWithoutRegardToCase()
@@ -431,6 +518,197 @@ void RecordsetTest::queryErrorsAreInPlainWords()
     QVERIFY(!answered);
     QCOMPARE(s.db->lastError(),
              QStringLiteral("The file %1 lacks the field No_Such_Field").arg(QFileInfo(s.path()).fileName()));
+}
+
+void RecordsetTest::behavesAlikeAcrossKeyWindows_data()
+{
+    // Each step of the script: F first, L last, N next, P previous, f/n/p~PAT
+    // find first/next/previous of a description pattern, D delete the current
+    // row, X=l delete row l through another connection, A=l:ref add a row
+    // through the set, R open again, C the count. Moves, finds, D and R note
+    // where the set then stands (label@position, "!" after a find without a
+    // match), C notes #count; X and A note nothing. A leading "-" leaves out
+    // the positions.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("steps forward to the end")
+        << "N N N N N N N N N N N N"
+        << "n2@1 a@2 b@3 c@4 d@5 e@6 f@7 g@8 h@9 i@10 j@11 eof";
+    QTest::newRow("steps back from the end") << "L P P P P P P P P P P P P N"
+                                             << "j@11 i@10 h@9 g@8 f@7 e@6 d@5 c@4 b@3 a@2 n2@1 n1@0 bof n1@0";
+    QTest::newRow("back and forth over window edges")
+        << "N N N P P P N N N N N P L P F" << "n2@1 a@2 b@3 a@2 n2@1 n1@0 n2@1 a@2 b@3 c@4 d@5 c@4 j@11 i@10 n1@0";
+    QTest::newRow("finds across windows")
+        << "f~h p~[aeg] p~[aeg] p~[aeg] p~[aeg] n~[aeg] n~[ij] n~[ij] n~[ij] f~n? n~n? n~n? C"
+        << "h@9 g@8 e@6 a@2 a@2! e@6 i@10 j@11 j@11! n1@0 n2@1 n2@1! #12";
+    QTest::newRow("find then step across windows") << "f~d N N N P P P P f~zz" << "d@5 e@6 f@7 g@8 f@7 e@6 d@5 c@4 c@4!";
+    QTest::newRow("find from the end and the start")
+        << "L N p~j p~n1 P N n~j" << "j@11 eof j@11 n1@0 bof n1@0 j@11";
+    QTest::newRow("rows deleted elsewhere at window edges leave when met")
+        << "X=a X=b X=d X=g N N N N N N N N N C"
+        << "n2@1 c@2 e@3 f@4 h@5 i@6 j@7 eof eof #8";
+    // Positions counted before another user's delete are not counted again
+    // until the set reaches its start or end: these give the labels only.
+    QTest::newRow("rows deleted elsewhere stepping back")
+        << "- L X=i X=f X=b P P P P P P P P P C" << "j h g e d c a n2 n1 bof #9";
+    QTest::newRow("row deleted elsewhere found past")
+        << "- X=e f~[def] n~[def] n~[def] P P P C" << "d f f! d c b #11";
+    QTest::newRow("delete through the set then step")
+        << "f~c D N P P D P N C" << "c@4 - d@4 b@3 a@2 - n2@1 b@2 #10";
+    QTest::newRow("delete the last row then step") << "L D N P C" << "j@11 eof eof i@10 #11";
+    QTest::newRow("added rows stay at the end until opened again")
+        << "A=k:R00 A=m: F L P P N N N C f~k p~n? R N N N C"
+        << "n1@0 m@13 k@12 j@11 k@12 m@13 eof #14 k@12 n2@1 n1@0 n2@1 m@2 k@3 #14";
+    QTest::newRow("find and delete among added rows")
+        << "A=k:R00 A=m:R99 f~[km] n~[km] p~[km] D P N C"
+        << "k@12 m@13 k@12 - j@11 m@12 #13";
+}
+
+// The same script gives the same result whatever the number of keys read at a
+// time: with windows of 2 and 3 rows every move crosses window edges, and the
+// span of windows the set keeps is cut as it moves.
+void RecordsetTest::behavesAlikeAcrossKeyWindows()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    for (const int window : {2, 3, 1000}) {
+        test::ScratchDatabase s(DbFile::Risk);
+        addLabelledRisks(*s.db);
+        Database other(schema::database(DbFile::Risk));
+        QVERIFY(other.open(s.path()));
+        Recordset rs(*s.db);
+        rs.setWindowSize(window);
+        QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+        QStringList steps = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool positions = steps.first() != "-";
+        if (!positions)
+            steps.removeFirst();
+        QCOMPARE(placeOf(rs, positions), positions ? "n1@0" : "n1");
+        QStringList seen;
+        for (const QString &step : std::as_const(steps)) {
+            const QString arg = step.mid(2);
+            const Criteria like = Criteria::like("Risk_Description", JetPattern::parse(arg));
+            bool found = true;
+            switch (step.at(0).toLatin1()) {
+            case 'F': rs.moveFirst(); break;
+            case 'L': rs.moveLast(); break;
+            case 'N': rs.moveNext(); break;
+            case 'P': rs.movePrevious(); break;
+            case 'f': QVERIFY(rs.findFirst(like)); found = !rs.noMatch(); break;
+            case 'n': QVERIFY(rs.findNext(like)); found = !rs.noMatch(); break;
+            case 'p': QVERIFY(rs.findPrevious(like)); found = !rs.noMatch(); break;
+            case 'D': QVERIFY2(rs.deleteCurrent(), qPrintable(rs.lastError())); break;
+            case 'R': QVERIFY(rs.requery()); break;
+            case 'C': seen << QStringLiteral("#%1").arg(rs.count()); continue;
+            case 'X':
+                QVERIFY(other.exec("DELETE FROM Detail WHERE Risk_Description = ?", {arg}));
+                continue;
+            case 'A': {
+                const QStringList parts = arg.split(QLatin1Char(':'));
+                QVERIFY(rs.addNew());
+                QVERIFY(rs.setValue("Risk_Description", parts.at(0)));
+                if (!parts.at(1).isEmpty())
+                    QVERIFY(rs.setValue("Risk_Reference", parts.at(1)));
+                QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+                continue;
+            }
+            default: QFAIL(qPrintable("unknown step " + step));
+            }
+            seen << placeOf(rs, positions) + (found ? "" : "!");
+        }
+        QVERIFY2(seen.join(' ') == expected,
+                 qPrintable(QStringLiteral("window %1: %2").arg(window).arg(seen.join(' '))));
+    }
+}
+
+void RecordsetTest::openingReadsABoundedNumberOfKeys()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    QVERIFY(s.db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO Detail (Risk_Reference) SELECT printf('R%05d', 2001 - i) FROM n"));
+    StatementWatch watch(*s.db);
+    QVERIFY(watch.isWatching());
+    Recordset rs(*s.db);
+    rs.setWindowSize(10);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QCOMPARE(rs.text("Risk_Reference"), "R00001");
+    // The highest key, one window of keys and the first row.
+    QVERIFY2(watch.rows <= 1 + 11 + 1, qPrintable(QString::number(watch.rows)));
+    watch.clear();
+    QVERIFY(rs.moveLast());
+    QCOMPARE(rs.text("Risk_Reference"), "R02000");
+    QVERIFY2(watch.rows <= 11 + 1, qPrintable(QString::number(watch.rows)));
+    // The position is counted only when asked for, then kept while stepping.
+    watch.clear();
+    QCOMPARE(rs.position(), 1999);
+    QCOMPARE(rs.count(), 2000);
+    QVERIFY(rs.movePrevious());
+    QCOMPARE(rs.position(), 1998);
+    QVERIFY2(watch.rows <= 2 + 1, qPrintable(QString::number(watch.rows)));
+}
+
+// A step reads no attached object; the object view's request does, and a save
+// of a row with an object can still find a conflict on it or add it again.
+void RecordsetTest::objectsAreReadOnlyWhenAskedFor()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisks(*s.db, {{"R1", "first"}, {"R2", "second"}, {"R3", "third"}});
+    const QByteArray object(300000, 'x');
+    QVERIFY(s.db->exec("UPDATE Detail SET OLE_Object = ? WHERE Risk_Reference <> 'R2'", {object}));
+    Database other(schema::database(DbFile::Risk));
+    QVERIFY(other.open(s.path()));
+
+    StatementWatch watch(*s.db);
+    QVERIFY(watch.isWatching());
+    Recordset rs(*s.db);
+    rs.setCheckConflicts(true);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QVERIFY(rs.moveNext());
+    QVERIFY(rs.moveLast());
+    QVERIFY(rs.findPrevious(Criteria::equals("Risk_Reference", "R1")));
+    QVERIFY(rs.refresh());
+    for (const FieldDef &f : rs.table().fields) {
+        if (f.type != FieldType::Object)
+            rs.value(f.name);
+    }
+    QVERIFY2(!watch.statements.isEmpty(), "nothing was traced");
+    QVERIFY2(watch.mentioning("OLE_Object").isEmpty(), qPrintable(watch.mentioning("OLE_Object").join('\n')));
+
+    QCOMPARE(rs.value("OLE_Object").toByteArray(), object);
+    QCOMPARE(watch.mentioning("OLE_Object").size(), 1);
+    QCOMPARE(rs.value("OLE_Object").toByteArray(), object); // read once per visit
+    QCOMPARE(watch.mentioning("OLE_Object").size(), 1);
+    QVERIFY(rs.moveNext());
+    QVERIFY(rs.isNull("OLE_Object"));
+    QCOMPARE(rs.text("Risk_Reference"), "R2");
+
+    // Another user's object meets this user's object: a conflict on the field.
+    QVERIFY(rs.movePrevious());
+    QCOMPARE(rs.value("OLE_Object").toByteArray(), object); // the object view shows it
+    QVERIFY(other.exec("UPDATE Detail SET OLE_Object = ? WHERE Risk_Reference = 'R1'", {QByteArray("theirs")}));
+    QVERIFY(rs.setValue("OLE_Object", QByteArray("mine")));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.outcome(), Recordset::Outcome::Conflict);
+    QCOMPARE(rs.conflicts().size(), 1);
+    QCOMPARE(rs.conflicts().first().field, "OLE_Object");
+    QCOMPARE(rs.conflicts().first().read.toByteArray(), object);
+    QCOMPARE(rs.conflicts().first().theirs.toByteArray(), QByteArray("theirs"));
+    rs.cancelUpdate();
+
+    // A row whose object was shown, deleted by another user while edited
+    // here, comes back whole.
+    QVERIFY(rs.moveLast());
+    QCOMPARE(rs.text("Risk_Reference"), "R3");
+    QCOMPARE(rs.value("OLE_Object").toByteArray(), object);
+    QVERIFY(other.exec("DELETE FROM Detail WHERE Risk_Reference = 'R3'"));
+    QVERIFY(rs.setValue("Risk_Description", "third, edited"));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.outcome(), Recordset::Outcome::Deleted);
+    QVERIFY2(rs.addAsNew(), qPrintable(rs.lastError()));
+    QCOMPARE(rs.text("Risk_Description"), "third, edited");
+    QCOMPARE(rs.value("OLE_Object").toByteArray(), object);
+    QCOMPARE(s.db->scalar("SELECT length(OLE_Object) FROM Detail WHERE Risk_Reference = 'R3'")->toLongLong(),
+             qint64(object.size()));
 }
 
 ALDMERE_TEST_CLASS(RecordsetTest);
