@@ -71,6 +71,9 @@ public:
     // The highest number a table's counter has handed out, where the engine
     // keeps it (numbers of rows since deleted included).
     virtual std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const;
+    // Statements after which a table's counter, its rows written with their
+    // own numbers, next hands out a number above `last`.
+    virtual QList<SqlFragment> counterContinuesAfter(const QString &table, qint64 last) const;
 
     // Why the engine refused, in words a user understands, naming the file.
     virtual QString plainError(const QSqlError &error, const QString &fileName) const;

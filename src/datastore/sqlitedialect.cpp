@@ -310,6 +310,16 @@ std::optional<qint64> SqliteDialect::lastCounterIssued(const QSqlDatabase &db, c
     return q.value(0).toLongLong();
 }
 
+QList<SqlFragment> SqliteDialect::counterContinuesAfter(const QString &table, qint64 last) const
+{
+    // The counter record keeps the highest number handed out, also of rows
+    // deleted since; it never goes back.
+    return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ? AND seq < ?"), {table, last}},
+            {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? "
+                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?)"),
+             {table, last, table}}};
+}
+
 QString SqliteDialect::plainError(const QSqlError &error, const QString &fileName) const
 {
     const int code = error.nativeErrorCode().toInt() & 0xff; // the primary result code
