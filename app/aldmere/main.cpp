@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "datasetcopy.h"
 #include "listcommands.h"
 #include "mainwindow.h"
 #include "menushortcuts.h"
@@ -107,6 +108,25 @@ int createDataDirectory(int argc, char *argv[], const aldmere::CommandLine &line
     return 0;
 }
 
+// Moving a data set needs no display either.
+int copyDataSet(int argc, char *argv[], const aldmere::CommandLine &line)
+{
+    QCoreApplication app(argc, argv);
+    const QString from = QDir(line.copyFrom).absolutePath();
+    const QString to = QDir(line.copyTo).absolutePath();
+    aldmere::DataSetCopy::Summary summary;
+    QString error;
+    if (!aldmere::DataSetCopy::run(from, to, &summary, &error)) {
+        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << aldmere::DataSetCopy::describe(summary);
+    out << "Data set copied from " << QDir::toNativeSeparators(from) << " to " << QDir::toNativeSeparators(to)
+        << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -125,6 +145,8 @@ int main(int argc, char *argv[])
         return 0;
     case aldmere::CommandLine::Mode::CreateDataDirectory:
         return createDataDirectory(argc, argv, line);
+    case aldmere::CommandLine::Mode::CopyData:
+        return copyDataSet(argc, argv, line);
     case aldmere::CommandLine::Mode::Report:
         return runReport(argc, argv, line);
     case aldmere::CommandLine::Mode::Due:
