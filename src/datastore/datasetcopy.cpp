@@ -122,16 +122,12 @@ bool copyTable(Database &source, Database &target, const TableDef &table, qint64
     }
     rows.finish();
 
-    if (counter) {
-        const auto last = from.lastCounterIssued(source.connection(), table.name);
-        if (last) {
-            for (const SqlFragment &step : to.counterContinuesAfter(table.name, *last)) {
-                if (!target.exec(step.sql, step.params)) {
-                    *error = QStringLiteral("Cannot set the counter of the table %1 of %2: %3")
-                                 .arg(table.name, fileName, target.lastError());
-                    return false;
-                }
-            }
+    const qint64 lastIssued = counter ? from.lastCounterIssued(source.connection(), table.name).value_or(0) : 0;
+    for (const SqlFragment &step : to.keysContinueAfter(table, lastIssued)) {
+        if (!target.exec(step.sql, step.params)) {
+            *error = QStringLiteral("Cannot set the counter of the table %1 of %2: %3")
+                         .arg(table.name, fileName, target.lastError());
+            return false;
         }
     }
 

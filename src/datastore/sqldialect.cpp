@@ -82,7 +82,7 @@ std::optional<qint64> SqlDialect::lastCounterIssued(const QSqlDatabase &, const 
     return std::nullopt;
 }
 
-QList<SqlFragment> SqlDialect::counterContinuesAfter(const QString &, qint64) const { return {}; }
+QList<SqlFragment> SqlDialect::keysContinueAfter(const TableDef &, qint64) const { return {}; }
 
 bool SqlDialect::setStopCheck(QSqlDatabase &, const std::function<bool()> *) const
 {

@@ -71,9 +71,10 @@ public:
     // The highest number a table's counter has handed out, where the engine
     // keeps it (numbers of rows since deleted included).
     virtual std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const;
-    // Statements after which a table's counter, its rows written with their
-    // own numbers, next hands out a number above `last`.
-    virtual QList<SqlFragment> counterContinuesAfter(const QString &table, qint64 last) const;
+    // After rows were written with their own keys: statements after which the
+    // table's counter (or, where it has none, its row key) hands out numbers
+    // above every row's and above `lastIssued`.
+    virtual QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const;
 
     // Why the engine refused, in words a user understands, naming the file.
     virtual QString plainError(const QSqlError &error, const QString &fileName) const;

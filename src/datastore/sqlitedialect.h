@@ -19,7 +19,7 @@ public:
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
-    QList<SqlFragment> counterContinuesAfter(const QString &table, qint64 last) const override;
+    QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const override;
     QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();
