@@ -8,12 +8,18 @@
 // no process hung. Prints the saves per second.
 //
 // Usage: bench_load [entries] [--processes N] [--saves N] [--think-ms N] [--seed N]
-//        (default 16 processes of 200 saves on 40 entries; `./dev test` runs a
-//        short one). Exits 1 when a check fails.
+//                   [--engine sqlite|postgresql]
+//        (default 16 processes of 200 saves on 40 entries in a shared folder;
+//        `./dev test` runs a short one). With --engine postgresql the run is
+//        made on a database of its own on the server ALDMERE_BENCH_POSTGRESQL
+//        (else ALDMERE_TEST_POSTGRESQL) names, then on a folder to compare;
+//        without a server it exits 77 (skipped). Exits 1 when a check fails.
 
 #include "criteria.h"
 #include "database.h"
 #include "datadirectory.h"
+#include "datasetcopy.h"
+#include "benchdata.h"
 #include "history.h"
 #include "recordset.h"
 #include "sections.h"
@@ -512,11 +518,11 @@ private:
     std::exit(1);
 }
 
-int runWorker(const QString &dataDir, int index, int saves, quint32 seed, int thinkMs)
+int runWorker(const QString &place, int index, int saves, quint32 seed, int thinkMs)
 {
     history::setUserName(QStringLiteral("load %1").arg(index));
     QString error;
-    std::unique_ptr<Database> db = DataDirectory(dataDir).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+    std::unique_ptr<Database> db = DataDirectory(place).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
     if (!db) {
         report({{QStringLiteral("op"), QStringLiteral("error")}, {QStringLiteral("why"), error}});
         return 1;
@@ -524,6 +530,98 @@ int runWorker(const QString &dataDir, int index, int saves, quint32 seed, int th
     Worker worker(*db, index, seed, thinkMs);
     return worker.run(saves) ? 0 : 1;
 }
+
+struct Options {
+    int processes = 16;
+    int saves = 200;
+    int thinkMs = 1;
+    int entries = 40;
+    quint32 seed = 0;
+};
+
+// One run on the data set at `place`: the processes, then the check. Gives
+// the saves per second, or a negative number when a check failed.
+double runLoad(const QString &place, const QString &engineName, const Options &o)
+{
+    QString error;
+    std::unique_ptr<Database> db = DataDirectory(place).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+    if (!db)
+        setupFailed(error);
+    std::printf("%s: %d processes x %d saves on %d Risk entries, think time %d ms, seed %u\n", qPrintable(engineName),
+                o.processes, o.saves, o.entries, o.thinkMs, o.seed);
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 0; i < o.processes; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--data"), place, QStringLiteral("--saves"),
+                  QString::number(o.saves), QStringLiteral("--think-ms"), QString::number(o.thinkMs),
+                  QStringLiteral("--seed"), QString::number(o.seed + quint32(i))});
+        workers.push_back(std::move(p));
+    }
+    // A generous bound: a process still saving after it has hung on a lock.
+    const int limitMs = std::max(120000, o.saves * o.processes * 200);
+    Checker checker(*db);
+    Tally tally;
+    QList<QByteArray> outputs;
+    for (int i = 0; i < o.processes; ++i) {
+        QProcess &p = *workers[size_t(i)];
+        const qint64 left = std::max<qint64>(1000, limitMs - timer.elapsed());
+        if (!p.waitForFinished(int(left))) {
+            checker.problem(QStringLiteral("process %1 hung (deadlock?)").arg(i));
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        outputs << p.readAllStandardOutput();
+    }
+    const double seconds = double(timer.elapsed()) / 1000.0;
+    for (int i = 0; i < o.processes; ++i)
+        checker.takeJournal(i, outputs.at(i), &tally);
+    checker.check();
+
+    const int total = tally.landed + tally.added + tally.deleted + tally.conflicts + tally.deletedRows;
+    const double perSecond = double(total) / seconds;
+    std::printf("%d saves in %.2f s: %.0f saves per second\n", total, seconds, perSecond);
+    std::printf("landed %d (of them %d adds, %d deletes), conflicts %d, deleted rows met %d, retries after a lock %d\n",
+                tally.landed + tally.added + tally.deleted, tally.added, tally.deleted, tally.conflicts,
+                tally.deletedRows, tally.retries);
+    if (total != o.processes * o.saves)
+        checker.problem(QStringLiteral("%1 saves accounted for, %2 made").arg(total).arg(o.processes * o.saves));
+    if (!checker.ok()) {
+        const QStringList problems = checker.problems();
+        for (const QString &p : problems)
+            std::printf("FAILED: %s\n", qPrintable(p));
+        std::fflush(stdout);
+        return -1;
+    }
+    std::printf("Every save landed or was reported; no update lost, no process hung, no partial entry\n\n");
+    std::fflush(stdout);
+    return perSecond;
+}
+
+// The starter data set with `entries` Risk entries, in a folder.
+void makeDataSet(const QString &dataDir, int entries)
+{
+    QString error;
+    if (!StarterData::create(dataDir, &error))
+        setupFailed(QStringLiteral("starter data: ") + error);
+    std::unique_ptr<Database> db = DataDirectory(dataDir).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+    if (!db)
+        setupFailed(error);
+    Recordset rs(*db);
+    if (!openEntries(rs, Section::Risk))
+        setupFailed(rs.lastError());
+    while (rs.count() < entries) {
+        if (addEntry(rs, Section::Risk, &error).id < 0)
+            setupFailed(error);
+    }
+}
+
+// What ctest takes for a skipped test.
+constexpr int skipped = 77;
 
 } // namespace
 
@@ -535,91 +633,60 @@ int main(int argc, char **argv)
     const QCommandLineOption savesOption(QStringLiteral("saves"), QString(), QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption thinkOption(QStringLiteral("think-ms"), QString(), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QString(), QStringLiteral("n"));
+    const QCommandLineOption engineOption(QStringLiteral("engine"), QString(), QStringLiteral("name"), QStringLiteral("sqlite"));
     const QCommandLineOption workerOption(QStringLiteral("worker"), QString(), QStringLiteral("index"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QString(), QStringLiteral("place"));
-    parser.addOptions({processesOption, savesOption, thinkOption, seedOption, workerOption, dataOption});
+    parser.addOptions({processesOption, savesOption, thinkOption, seedOption, engineOption, workerOption, dataOption});
     parser.process(app);
 
-    const int saves = parser.value(savesOption).toInt();
-    const int thinkMs = parser.value(thinkOption).toInt();
+    Options o;
+    o.saves = parser.value(savesOption).toInt();
+    o.thinkMs = parser.value(thinkOption).toInt();
     if (parser.isSet(workerOption)) {
-        return runWorker(parser.value(dataOption), parser.value(workerOption).toInt(), saves,
-                         parser.value(seedOption).toUInt(), thinkMs);
+        return runWorker(parser.value(dataOption), parser.value(workerOption).toInt(), o.saves,
+                         parser.value(seedOption).toUInt(), o.thinkMs);
     }
-
-    const int processes = parser.value(processesOption).toInt();
+    o.processes = parser.value(processesOption).toInt();
     const QStringList positional = parser.positionalArguments();
-    const int entries = positional.isEmpty() ? 40 : std::max(10, positional.first().toInt());
-    const quint32 seed = parser.isSet(seedOption) ? parser.value(seedOption).toUInt() : std::random_device{}();
-    if (processes < 1 || saves < 1)
+    o.entries = positional.isEmpty() ? 40 : std::max(10, positional.first().toInt());
+    o.seed = parser.isSet(seedOption) ? parser.value(seedOption).toUInt() : std::random_device{}();
+    if (o.processes < 1 || o.saves < 1)
         setupFailed(QStringLiteral("--processes and --saves take a number above 0"));
+    const QString engine = parser.value(engineOption);
+    if (engine != QLatin1String("sqlite") && engine != QLatin1String("postgresql"))
+        setupFailed(QStringLiteral("--engine takes sqlite or postgresql"));
 
     QTemporaryDir tmp;
-    const QString dataDir = tmp.filePath(QStringLiteral("data"));
-    QString error;
-    if (!tmp.isValid() || !StarterData::create(dataDir, &error))
-        setupFailed(QStringLiteral("starter data: ") + error);
-    std::unique_ptr<Database> db = DataDirectory(dataDir).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
-    if (!db)
-        setupFailed(error);
-    {
-        Recordset rs(*db);
-        if (!openEntries(rs, Section::Risk))
-            setupFailed(rs.lastError());
-        while (rs.count() < entries) {
-            if (addEntry(rs, Section::Risk, &error).id < 0)
-                setupFailed(error);
-        }
-    }
+    if (!tmp.isValid())
+        setupFailed(QStringLiteral("no temporary folder"));
+    const QString folder = tmp.filePath(QStringLiteral("data"));
+    makeDataSet(folder, o.entries);
 
-    std::printf("%d processes x %d saves on %d Risk entries (SQLite folder), think time %d ms, seed %u\n", processes,
-                saves, entries, thinkMs, seed);
-    std::fflush(stdout);
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int i = 0; i < processes; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--worker"), QString::number(i), QStringLiteral("--data"), dataDir, QStringLiteral("--saves"),
-                  QString::number(saves), QStringLiteral("--think-ms"), QString::number(thinkMs), QStringLiteral("--seed"),
-                  QString::number(seed + quint32(i))});
-        workers.push_back(std::move(p));
-    }
-    // A generous bound: a process still saving after it has hung on a lock.
-    const int limitMs = std::max(120000, saves * processes * 200);
-    Checker checker(*db);
-    Tally tally;
-    QList<QByteArray> outputs;
-    for (int i = 0; i < processes; ++i) {
-        QProcess &p = *workers[size_t(i)];
-        const qint64 left = std::max<qint64>(1000, limitMs - timer.elapsed());
-        if (!p.waitForFinished(int(left))) {
-            checker.problem(QStringLiteral("process %1 hung (deadlock?)").arg(i));
-            p.kill();
-            p.waitForFinished(5000);
+    double server = 0;
+    if (engine == QLatin1String("postgresql")) {
+        // On a database of its own on the server, the same data set copied there.
+        const QString text = qEnvironmentVariableIsSet("ALDMERE_BENCH_POSTGRESQL")
+                                 ? qEnvironmentVariable("ALDMERE_BENCH_POSTGRESQL")
+                                 : qEnvironmentVariable("ALDMERE_TEST_POSTGRESQL");
+        if (text.isEmpty()) {
+            std::printf("No server: set ALDMERE_BENCH_POSTGRESQL to a connection text (./dev test sets "
+                        "ALDMERE_TEST_POSTGRESQL)\n");
+            return skipped;
         }
-        outputs << p.readAllStandardOutput();
+        bench::ServerScratch scratch(text);
+        DataSetCopy::Summary copied;
+        QString error;
+        if (!DataSetCopy::run(folder, scratch.text(), &copied, &error))
+            setupFailed(QStringLiteral("copy to the server: ") + error);
+        server = runLoad(scratch.text(), QStringLiteral("PostgreSQL server"), o);
+        if (server < 0)
+            return 1;
     }
-    const double seconds = double(timer.elapsed()) / 1000.0;
-    for (int i = 0; i < processes; ++i)
-        checker.takeJournal(i, outputs.at(i), &tally);
-    checker.check();
-
-    const int total = tally.landed + tally.added + tally.deleted + tally.conflicts + tally.deletedRows;
-    std::printf("%d saves in %.2f s: %.0f saves per second\n", total, seconds, double(total) / seconds);
-    std::printf("landed %d (of them %d adds, %d deletes), conflicts %d, deleted rows met %d, retries after a lock %d\n",
-                tally.landed + tally.added + tally.deleted, tally.added, tally.deleted, tally.conflicts,
-                tally.deletedRows, tally.retries);
-    if (total != processes * saves)
-        checker.problem(QStringLiteral("%1 saves accounted for, %2 made").arg(total).arg(processes * saves));
-    if (!checker.ok()) {
-        const QStringList problems = checker.problems();
-        for (const QString &p : problems)
-            std::printf("FAILED: %s\n", qPrintable(p));
+    // The shared folder, for comparison on a server run.
+    const double files = runLoad(folder, QStringLiteral("SQLite folder"), o);
+    if (files < 0)
         return 1;
-    }
-    std::printf("Every save landed or was reported; no update lost, no process hung, no partial entry\n");
+    if (server > 0)
+        std::printf("Saves per second: server %.0f, shared folder %.0f\n", server, files);
     return 0;
 }

@@ -33,5 +33,22 @@ QString surname(int index);
 // Gives the number of entries the file then holds.
 qint64 fill(Database &db, Section section, int total);
 
+// A database of its own on the server a connection text names, dropped again
+// at the end; its own connection text names it.
+class ServerScratch
+{
+public:
+    explicit ServerScratch(const QString &connectionText);
+    ~ServerScratch();
+    ServerScratch(const ServerScratch &) = delete;
+    ServerScratch &operator=(const ServerScratch &) = delete;
+    QString text() const { return m_text; }
+
+private:
+    QString m_connection;
+    QString m_database;
+    QString m_text;
+};
+
 } // namespace bench
 } // namespace aldmere
