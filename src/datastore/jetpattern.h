@@ -40,6 +40,11 @@ public:
     // outside ASCII (LIKE folds ASCII letters only).
     std::optional<QString> toSqlLike(QChar escape) const;
 
+    // The same pattern as an anchored regular expression (POSIX, advanced
+    // flavour), for engines whose LIKE cannot take digits or lists; matched
+    // without regard to case by the caller.
+    QString toRegex() const;
+
     bool operator==(const JetPattern &other) const;
 
     // The pattern compiled for repeated matching.

@@ -97,6 +97,8 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     order << d.rowKey(); // rows of equal sort value keep a stable order
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
+    if (!m_db->ensureConnected())
+        return fail(m_db->lastError());
     if (readKeys) {
         QSqlQuery keys(m_db->connection());
         keys.setForwardOnly(true);
@@ -174,6 +176,10 @@ bool Recordset::fetch(Direction dir)
     m_error.clear();
     m_recordValid = false;
     m_record = QSqlRecord();
+    if (m_pos >= 0 && m_pos < count() && !m_db->ensureConnected())
+        return fail(m_db->lastError());
+    if (m_fetchPrepared && m_fetchGeneration != m_db->connectionGeneration())
+        m_fetchPrepared = false;
     // Prepared on first use: sets opened only for adding never read a row.
     if (!m_fetchPrepared && m_pos >= 0 && m_pos < count()) {
         m_fetch = QSqlQuery(m_db->connection());
@@ -182,6 +188,7 @@ bool Recordset::fetch(Direction dir)
                                  .arg(quotedTable(), m_db->dialect().rowKey())))
             return fail(m_db->describe(m_fetch.lastError()));
         m_fetchPrepared = true;
+        m_fetchGeneration = m_db->connectionGeneration();
     }
     while (m_pos >= 0 && m_pos < count()) {
         m_fetch.bindValue(0, m_keys[size_t(m_pos)]);
@@ -248,6 +255,10 @@ int Recordset::findFrom(const Criteria &criteria, int start, Direction dir)
     if (c.sql != m_hitsSql || c.params != m_hitsParams || stamp != m_hitsStamp || m_hitsStamp < 0) {
         m_hits.clear();
         m_hitsStamp = -1;
+        if (!m_db->ensureConnected()) {
+            fail(m_db->lastError());
+            return -2;
+        }
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d.rowKey(), quotedTable());
         if (!c.sql.isEmpty())
             sql += QStringLiteral(" WHERE ") + c.sql;
@@ -389,10 +400,11 @@ bool Recordset::update()
         marks << QStringLiteral("?");
         params << v;
     }
-    const QString sql = cols.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql = (cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(quotedTable(), cols.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", "))))
+                        + d.returningKey();
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
     if (!bindAndExec(q, sql, params)) {
@@ -400,7 +412,8 @@ bool Recordset::update()
         m_db->endWrite(false);
         return fail(why);
     }
-    const qint64 key = q.lastInsertId().toLongLong();
+    const qint64 key = d.returningKey().isEmpty() ? q.lastInsertId().toLongLong()
+                                                  : (q.next() ? q.value(0).toLongLong() : -1);
     q.finish();
     {
         const FieldDef *counter = m_table.counter();

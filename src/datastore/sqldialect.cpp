@@ -1,8 +1,20 @@
 #include "sqldialect.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace aldmere {
+
+void SqlDialect::discardCreated(const QString &path) const { QFile::remove(path); }
+
+QString SqlDialect::lockForAppend(const QString &) const { return {}; }
+
+QString SqlDialect::busyTimeoutStatement(int) const { return {}; }
+
+QString SqlDialect::changeStampQuery() const { return {}; }
+
+QString SqlDialect::displayName(const QString &path) const { return QFileInfo(path).fileName(); }
 
 QString SqlDialect::quoteIdentifier(const QString &name) const
 {
