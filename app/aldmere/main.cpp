@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "datadirectory.h"
 #include "datasetcopy.h"
 #include "listcommands.h"
 #include "mainwindow.h"
@@ -112,8 +113,12 @@ int createDataDirectory(int argc, char *argv[], const aldmere::CommandLine &line
 int copyDataSet(int argc, char *argv[], const aldmere::CommandLine &line)
 {
     QCoreApplication app(argc, argv);
-    const QString from = QDir(line.copyFrom).absolutePath();
-    const QString to = QDir(line.copyTo).absolutePath();
+    // A connection text names a server and is taken as written.
+    const auto place = [](const QString &given) {
+        return aldmere::DataDirectory(given).isServer() ? given : QDir(given).absolutePath();
+    };
+    const QString from = place(line.copyFrom);
+    const QString to = place(line.copyTo);
     aldmere::DataSetCopy::Summary summary;
     QString error;
     if (!aldmere::DataSetCopy::run(from, to, &summary, &error)) {
@@ -122,8 +127,8 @@ int copyDataSet(int argc, char *argv[], const aldmere::CommandLine &line)
     }
     QTextStream out(stdout);
     out << aldmere::DataSetCopy::describe(summary);
-    out << "Data set copied from " << QDir::toNativeSeparators(from) << " to " << QDir::toNativeSeparators(to)
-        << Qt::endl;
+    out << "Data set copied from " << aldmere::DataDirectory::displayName(from) << " to "
+        << aldmere::DataDirectory::displayName(to) << Qt::endl;
     return 0;
 }
 

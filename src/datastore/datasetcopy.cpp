@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <vector>
 
 namespace aldmere {
 
@@ -230,6 +231,47 @@ bool copyBytes(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+// Into a server: each file becomes its schema, made and filled in turn; on any
+// failure the schemas this copy made are dropped again.
+bool copyToServer(const DataDirectory &source, const DataDirectory &target, DataSetCopy::Summary *summary,
+                  QString *error)
+{
+    const QList<DbFile> present = target.presentFiles();
+    if (!present.isEmpty()) {
+        *error = QStringLiteral("The data set %1 already holds %2; nothing was copied")
+                     .arg(target.displayName(), DataDirectory::fileName(present.first()));
+        return false;
+    }
+    std::vector<std::unique_ptr<Database>> made;
+    bool ok = true;
+    for (DbFile f : DataDirectory::allFiles()) {
+        std::unique_ptr<Database> in = source.open(f, Database::Mode::ReadOnly, error);
+        if (!in) {
+            ok = false;
+            break;
+        }
+        auto out = std::make_unique<Database>(schema::database(f));
+        if (!out->create(target.newFilePath(f))) {
+            *error = out->lastError();
+            ok = false;
+            break;
+        }
+        made.push_back(std::move(out));
+        if (!copyFile(*in, *made.back(), summary, error)) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        for (const auto &db : made) {
+            const QString drop = db->dialect().dropStatement(db->path());
+            if (!drop.isEmpty())
+                db->exec(drop);
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 bool DataSetCopy::run(const QString &from, const QString &to, Summary *summary, QString *error)
@@ -240,7 +282,10 @@ bool DataSetCopy::run(const QString &from, const QString &to, Summary *summary, 
         return false;
 
     const DataDirectory target(to);
-    const QStringList companions = companionFiles(from);
+    if (target.isServer())
+        return copyToServer(source, target, summary, error);
+    // A server data set keeps no layouts or help beside it.
+    const QStringList companions = source.isServer() ? QStringList() : companionFiles(from);
     if (QFileInfo::exists(to) && !QFileInfo(to).isDir()) {
         *error = QStringLiteral("%1 is not a directory").arg(shown(to));
         return false;

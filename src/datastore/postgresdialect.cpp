@@ -374,6 +374,28 @@ std::optional<qint64> PostgresDialect::lastCounterIssued(const QSqlDatabase &db,
     return q.value(0).toLongLong();
 }
 
+QList<SqlFragment> PostgresDialect::keysContinueAfter(const TableDef &table, qint64 lastIssued) const
+{
+    // Rows written with their own numbers leave an identity's sequence where it
+    // was: it is set past them and past the last number the source handed out.
+    const FieldDef *counter = table.counter();
+    const QString column = counter ? folded(counter->name) : QStringLiteral("rowid");
+    const QString quoted = quoteIdentifier(table.name);
+    return {{QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), GREATEST(k.v, 1), k.v > 0) FROM "
+                            "(SELECT GREATEST(CAST(? AS bigint), (SELECT max(%1) FROM %2), 0) AS v) AS k")
+                 .arg(SqlDialect::quoteIdentifier(column), quoted),
+             {quoted, column, lastIssued}}};
+}
+
+QString PostgresDialect::dropStatement(const QString &path) const
+{
+    QString ignored;
+    const auto address = ServerAddress::parse(path, &ignored);
+    if (!address || address->schema.isEmpty())
+        return {};
+    return QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(address->schema));
+}
+
 QString PostgresDialect::busyTimeoutStatement(int ms) const { return QStringLiteral("SET lock_timeout = %1").arg(ms); }
 
 QString PostgresDialect::changeStampQuery() const

@@ -52,6 +52,8 @@ public:
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QString lockForAppend(const QString &quotedTable) const override;
     std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
+    QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const override;
+    QString dropStatement(const QString &path) const override;
     QString busyTimeoutStatement(int ms) const override;
     QString changeStampQuery() const override;
     QString displayName(const QString &path) const override;

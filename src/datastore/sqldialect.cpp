@@ -96,6 +96,8 @@ std::optional<qint64> SqlDialect::lastCounterIssued(const QSqlDatabase &, const 
 
 QList<SqlFragment> SqlDialect::keysContinueAfter(const TableDef &, qint64) const { return {}; }
 
+QString SqlDialect::dropStatement(const QString &) const { return {}; }
+
 bool SqlDialect::setStopCheck(QSqlDatabase &, const std::function<bool()> *) const
 {
     return false;

@@ -87,6 +87,9 @@ public:
     // table's counter (or, where it has none, its row key) hands out numbers
     // above every row's and above `lastIssued`.
     virtual QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const;
+    // A statement, run on a connection to it, that removes the whole database
+    // of a data set at `path` with its tables; empty where it is a file.
+    virtual QString dropStatement(const QString &path) const;
 
     // How long a write waits for another user's lock before it fails
     // (empty: the engine cannot be told).

@@ -7,6 +7,7 @@
 #include "history.h"
 #include "recordset.h"
 #include "schema.h"
+#include "serverdata.h"
 #include "sqldialect.h"
 #include "starterdata.h"
 #include "testclasses.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 using namespace aldmere;
@@ -171,6 +173,7 @@ private slots:
     void refusesATargetHoldingData_data();
     void refusesATargetHoldingData();
     void refusesAnIncompleteSource();
+    void copiesThroughAServer();
 
 private:
     QTemporaryDir m_root;
@@ -286,6 +289,57 @@ void DataSetCopyTest::refusesAnIncompleteSource()
     QVERIFY(!DataSetCopy::run(source.path(), target, &summary, &error));
     QVERIFY2(error.contains(QStringLiteral("lacks Human.MDB")), qPrintable(error));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+// Folder to server and back: the server copy is what the folder held, field
+// by field, and it goes on as the original would.
+void DataSetCopyTest::copiesThroughAServer()
+{
+    if (test::serverText().isEmpty())
+        QSKIP("No server: ALDMERE_TEST_POSTGRESQL is not set (./dev test sets it)");
+    // A database of its own: the seven parts of a data set are schemas of fixed names.
+    const QString name = test::uniqueServerName(QStringLiteral("copy"));
+    test::ServerByHand server;
+    QVERIFY(server.exec(QStringLiteral("CREATE DATABASE ") + name));
+    QUrl url(test::serverText());
+    url.setPath(QLatin1Char('/') + name);
+    const QString onServer = url.toString();
+    struct Drop {
+        test::ServerByHand &server;
+        QString name;
+        ~Drop() { server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
+    } drop{server, name};
+
+    DataSetCopy::Summary toServer, back;
+    QString error;
+    QVERIFY2(DataSetCopy::run(m_source, onServer, &toServer, &error), qPrintable(error));
+    const QString folder = m_root.filePath(QStringLiteral("back-from-server"));
+    QVERIFY2(DataSetCopy::run(onServer, folder, &back, &error), qPrintable(error));
+    compareDataSets(m_source, folder);
+    QCOMPARE(back.tables.size(), toServer.tables.size());
+
+    // A second copy into the server is refused.
+    DataSetCopy::Summary again;
+    QVERIFY(!DataSetCopy::run(m_source, onServer, &again, &error));
+    QVERIFY2(error.contains(QStringLiteral("already holds")), qPrintable(error));
+
+    // New rows on the server get numbers the original never handed out, in a
+    // table with a counter and in one without.
+    auto risk = DataDirectory(onServer).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+    auto lists = DataDirectory(onServer).open(DbFile::Data, Database::Mode::ReadWrite, &error);
+    QVERIFY2(risk && lists, qPrintable(error));
+    Recordset added(*risk);
+    QVERIFY(added.openForAdding(QStringLiteral("Detail")));
+    QVERIFY(added.addNew());
+    QVERIFY(added.setValue(QStringLiteral("Risk_Reference"), QStringLiteral("NEW")));
+    QVERIFY2(added.update(), qPrintable(added.lastError()));
+    QVERIFY(added.moveToLastAdded());
+    QCOMPARE(added.value(QStringLiteral("ID")).toLongLong(), 8); // 7 was handed out and deleted
+    Recordset pick(*lists);
+    QVERIFY(pick.openForAdding(schema::pickLists().first().table));
+    QVERIFY(pick.addNew());
+    QVERIFY(pick.setValue(QStringLiteral("Data"), QStringLiteral("new value")));
+    QVERIFY2(pick.update(), qPrintable(pick.lastError()));
 }
 
 ALDMERE_TEST_CLASS(DataSetCopyTest);
