@@ -16,6 +16,8 @@
 #include "datasetcopy.h"
 #include "jetpattern.h"
 #include "recordset.h"
+#include "schema.h"
+#include "searchindex.h"
 #include "sections.h"
 #include "sqldialect.h"
 #include "starterdata.h"
@@ -69,6 +71,134 @@ struct Row {
     double plain = 0;
     double target = 0; // seconds, for the layer figure; 0 for a row shown only to compare
 };
+
+using Measure = std::function<std::pair<double, double>(const std::function<double()> &, const std::function<double()> &)>;
+
+// Find and Search Forward of a 3+ character text through the search index,
+// beside the plain SQL of the same narrowing and, for comparison, the scan.
+void benchIndexedSearch(Database &db, const Measure &measure, std::vector<Row> &rows)
+{
+    const SearchIndex index = db.searchIndex(QStringLiteral("Detail"));
+    if (index.isEmpty())
+        die(QStringLiteral("the Risk file has no search index"));
+    const QSqlDatabase conn = db.connection();
+    // A text in nothing, and a surname in about one entry in sixteen.
+    for (const QString &text : {QStringLiteral("zzqx"), QStringLiteral("Ellery")}) {
+        Recordset rs(db);
+        if (!openEntries(rs, Section::Risk))
+            die(rs.lastError());
+        const Criteria criteria = searchCriteria(text).usingIndex(index);
+        // The cached hits of the last find must not serve: a write from
+        // elsewhere in between, as after another user's save.
+        auto otherWrite = [&] {
+            if (!db.exec(QStringLiteral("UPDATE Detail SET Ostrel = Ostrel WHERE rowid = (SELECT max(rowid) FROM Detail)")))
+                die(db.lastError());
+        };
+        qint64 found = 0;
+        auto layer = [&] {
+            otherWrite();
+            QElapsedTimer t;
+            t.start();
+            if (!rs.findFirst(criteria))
+                die(QStringLiteral("find: ") + rs.lastError());
+            const double s = nowSeconds(t);
+            found = rs.noMatch() ? 0 : 1;
+            return s;
+        };
+        auto forward = [&] {
+            otherWrite();
+            QElapsedTimer t;
+            t.start();
+            if (!rs.findNext(criteria))
+                die(QStringLiteral("search forward: ") + rs.lastError());
+            return nowSeconds(t);
+        };
+        QStringList ors;
+        for (const QString &f : searchedFields())
+            ors << f + QStringLiteral(" LIKE ?");
+        const SqlFragment narrow = *db.dialect().searchIndexNarrowing(index, QStringLiteral("rowid"), QString(),
+                                                                    JetPattern::contains(text));
+        QSqlQuery indexed(conn);
+        indexed.setForwardOnly(true);
+        if (!indexed.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE %1 AND (%2)")
+                                 .arg(narrow.sql, ors.join(QStringLiteral(" OR ")))))
+            die(indexed.lastError().text());
+        QSqlQuery scan(conn);
+        scan.setForwardOnly(true);
+        if (!scan.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE ") + ors.join(QStringLiteral(" OR "))))
+            die(scan.lastError().text());
+        const QString like = QLatin1Char('%') + text + QLatin1Char('%');
+        qint64 plainHits = 0;
+        auto plain = [&](QSqlQuery &q, bool narrowed) {
+            return [&q, narrowed, &narrow, &like, &plainHits] {
+                QElapsedTimer t;
+                t.start();
+                int at = 0;
+                if (narrowed)
+                    q.bindValue(at++, narrow.params.first());
+                for (int i = 0; i < searchedFields().size(); ++i)
+                    q.bindValue(at++, like);
+                if (!q.exec())
+                    die(QStringLiteral("plain search: ") + q.lastError().text());
+                plainHits = 0;
+                while (q.next())
+                    ++plainHits;
+                q.finish();
+                return nowSeconds(t);
+            };
+        };
+        const auto [l, p] = measure(layer, plain(indexed, true));
+        const auto [lf, p2] = measure(forward, plain(indexed, true));
+        const auto [l3, pScan] = measure(layer, plain(scan, false));
+        Q_UNUSED(p2);
+        Q_UNUSED(l3);
+        if ((plainHits > 0) != (found > 0))
+            die(QStringLiteral("the find and the plain search disagree on ") + text);
+        const QString what = QStringLiteral("\"%1\" (%2 entries)").arg(text).arg(plainHits);
+        rows.push_back({QStringLiteral("find, index: \"%1\"").arg(text),
+                        QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), ") + what, l, p,
+                        50e-3});
+        rows.push_back({QStringLiteral("  search forward"), QStringLiteral("(same), after another user's write"), lf, p,
+                        50e-3});
+        rows.push_back({QStringLiteral("  (for comparison)"),
+                        QStringLiteral("the scan: SELECT rowid WHERE f1 LIKE '%..%' OR ... f11, ") + what, l, pScan, 0});
+    }
+}
+
+// What the search index costs: the share of the file it takes, and the time
+// a file of an earlier version waits for it at its first writable start.
+void reportSearchIndexCost(Database &db, qint64 entries)
+{
+    const QString path = db.path();
+    const qint64 indexBytes =
+        db.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'Search\\_%' ESCAPE '\\'"))
+            .value_or(0)
+            .toLongLong();
+    const qint64 fileBytes =
+        db.scalar(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size")).value_or(0).toLongLong();
+    const qint64 rest = std::max<qint64>(1, fileBytes - indexBytes);
+    std::printf("The search index takes %.1f MB of the %.1f MB file: it adds %.0f%% to the file without it "
+                "(target at most 40%%: %s).\n",
+                double(indexBytes) / 1e6, double(fileBytes) / 1e6, 100.0 * double(indexBytes) / double(rest),
+                indexBytes * 100 <= rest * 40 ? "PASS" : "MISS");
+
+    // The build, as an older file gets it: dropped and made again on a connection of its own.
+    const SearchIndex index = db.searchIndex(QStringLiteral("Detail"));
+    for (const char *what : {"TRIGGER \"%1_insert\"", "TRIGGER \"%1_delete\"", "TRIGGER \"%1_update\"", "TABLE \"%1\""}) {
+        if (!db.exec(QStringLiteral("DROP ") + QString::fromLatin1(what).arg(index.name)))
+            die(db.lastError());
+    }
+    Database older(schema::database(DbFile::Risk));
+    if (!older.open(path))
+        die(older.lastError());
+    QElapsedTimer t;
+    t.start();
+    if (!older.ensureSearchIndexes())
+        die(QStringLiteral("index build: ") + older.lastError());
+    const double built = nowSeconds(t);
+    std::printf("Building the index of %lld entries (an older file at its first writable start): %s.\n", entries,
+                qPrintable(formatTime(built)));
+}
 
 } // namespace
 
@@ -438,6 +568,8 @@ int main(int argc, char **argv)
                         QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check)"), l, p, 0});
     }
 
+    benchIndexedSearch(*db, measure, rows);
+
     std::printf("%-26s %12s %12s %7s %10s %5s %6s   plain SQL equivalent\n", "operation", "layer", "plain SQL",
                 "ratio", "target", "time", "ratio");
     for (const Row &r : rows) {
@@ -456,5 +588,7 @@ int main(int argc, char **argv)
     std::printf("The conflict check (each written field must still hold what was read) adds %.1f%% to a save of\n"
                 "one changed field, against the save without it (target below 10%%: %s).\n",
                 checkOverhead * 100, checkOverhead < 0.10 ? "PASS" : "MISS");
+    std::printf("Adding an entry keeps the search index (its triggers run in the add's transaction, in both columns).\n");
+    reportSearchIndexCost(*db, entries);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "criteria.h"
 
+#include "searchindex.h"
 #include "sqldialect.h"
 
 namespace aldmere {
@@ -37,6 +38,7 @@ struct Criteria::Node {
     CompareOp op = CompareOp::Equal;
     QVariant value;
     std::shared_ptr<const Node> left, right;
+    std::shared_ptr<const SearchIndex> index; // Like only: answered through it
 };
 
 Criteria Criteria::like(const QString &field, const JetPattern &pattern)
@@ -107,16 +109,88 @@ Criteria Criteria::operator||(const Criteria &other) const
     return Criteria(std::move(n));
 }
 
+Criteria Criteria::usingIndex(const SearchIndex &index) const
+{
+    if (!m_node || index.isEmpty())
+        return *this;
+    return Criteria(withIndex(m_node, std::make_shared<const SearchIndex>(index)));
+}
+
+std::shared_ptr<const Criteria::Node> Criteria::withIndex(const std::shared_ptr<const Node> &node,
+                                                          const std::shared_ptr<const SearchIndex> &index)
+{
+    switch (node->kind) {
+    case Node::Kind::Like: {
+        if (!index->covers(node->field))
+            return node;
+        auto n = std::make_shared<Node>(*node);
+        n->index = index;
+        return n;
+    }
+    case Node::Kind::And:
+    case Node::Kind::Or: {
+        auto n = std::make_shared<Node>(*node);
+        n->left = withIndex(node->left, index);
+        n->right = withIndex(node->right, index);
+        return n;
+    }
+    case Node::Kind::Compare:
+    case Node::Kind::IsNull: break;
+    }
+    return node;
+}
+
+// A condition every row meeting the node meets, answered by an index: a
+// Like's own; for "or" the one both sides share (a search asks the same text
+// of many fields, so the index is asked once); for "and" either side's.
+std::optional<SqlFragment> Criteria::narrowing(const Node &node, const SqlDialect &dialect)
+{
+    switch (node.kind) {
+    case Node::Kind::Like:
+        if (!node.index || node.pattern.matches(QString()))
+            return std::nullopt;
+        return dialect.searchIndexNarrowing(*node.index, dialect.quoteIdentifier(node.index->key),
+                                            dialect.quoteIdentifier(node.field), node.pattern);
+    case Node::Kind::Or: {
+        const auto left = narrowing(*node.left, dialect);
+        if (!left)
+            return std::nullopt;
+        const auto right = narrowing(*node.right, dialect);
+        if (!right || right->sql != left->sql || right->params != left->params)
+            return std::nullopt;
+        return left;
+    }
+    case Node::Kind::And:
+        if (auto left = narrowing(*node.left, dialect))
+            return left;
+        return narrowing(*node.right, dialect);
+    case Node::Kind::Compare:
+    case Node::Kind::IsNull: break;
+    }
+    return std::nullopt;
+}
+
 SqlFragment Criteria::toSql(const SqlDialect &dialect) const
 {
     SqlFragment out;
     if (m_node)
-        render(*m_node, dialect, out);
+        render(*m_node, dialect, out, false);
     return out;
 }
 
-void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &out)
+void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &out, bool narrowed)
 {
+    if (!narrowed) {
+        if (const auto narrow = narrowing(node, dialect)) {
+            // The index names the candidates; the node itself, rendered as
+            // for a scan, still decides each of them.
+            out.sql += QLatin1Char('(') + narrow->sql + QLatin1String(") AND (");
+            out.params += narrow->params;
+            render(node, dialect, out, true);
+            out.sql += QLatin1Char(')');
+            return;
+        }
+    }
     switch (node.kind) {
     case Node::Kind::Like: {
         const QString field = dialect.quoteIdentifier(node.field);
@@ -142,9 +216,9 @@ void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &
     case Node::Kind::And:
     case Node::Kind::Or:
         out.sql += QLatin1Char('(');
-        render(*node.left, dialect, out);
+        render(*node.left, dialect, out, narrowed);
         out.sql += node.kind == Node::Kind::And ? QLatin1String(") AND (") : QLatin1String(") OR (");
-        render(*node.right, dialect, out);
+        render(*node.right, dialect, out, narrowed);
         out.sql += QLatin1Char(')');
         break;
     }

@@ -7,10 +7,12 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace aldmere {
 
 class SqlDialect;
+struct SearchIndex;
 
 // SQL text with positional placeholders and the values bound to them.
 struct SqlFragment {
@@ -40,13 +42,21 @@ public:
     Criteria operator&&(const Criteria &other) const;
     Criteria operator||(const Criteria &other) const;
 
+    // The same condition, its Likes on fields the index covers answered
+    // through it where the dialect can: the index narrows the rows, the Like
+    // still decides, so the rows are those of the scan. An empty index changes nothing.
+    Criteria usingIndex(const SearchIndex &index) const;
+
     bool isEmpty() const { return !m_node; }
     SqlFragment toSql(const SqlDialect &dialect) const;
 
 private:
     struct Node;
     explicit Criteria(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
-    static void render(const Node &node, const SqlDialect &dialect, SqlFragment &out);
+    static std::shared_ptr<const Node> withIndex(const std::shared_ptr<const Node> &node,
+                                                 const std::shared_ptr<const SearchIndex> &index);
+    static std::optional<SqlFragment> narrowing(const Node &node, const SqlDialect &dialect);
+    static void render(const Node &node, const SqlDialect &dialect, SqlFragment &out, bool narrowed);
     std::shared_ptr<const Node> m_node;
 };
 

@@ -50,6 +50,18 @@ bool upgradeOlderFile(Database &db, QString *error)
     }
     return true;
 }
+
+// The search indexes the definition gives this file.
+QList<SearchIndex> designedSearchIndexes(const DatabaseDef &def)
+{
+    QList<SearchIndex> out;
+    for (const TableDef &t : def.tables) {
+        SearchIndex index = searchIndexOf(def.file, t.name);
+        if (!index.isEmpty())
+            out << index;
+    }
+    return out;
+}
 } // namespace
 
 Database::Database(const DatabaseDef &definition)
@@ -166,6 +178,50 @@ bool Database::open(const QString &path, Mode mode)
             return fail(why);
         }
     }
+    for (const SearchIndex &index : designedSearchIndexes(m_def)) {
+        if (m_dialect->hasSearchIndex(connection(), index))
+            m_searchIndexes << index;
+    }
+    return true;
+}
+
+SearchIndex Database::searchIndex(const QString &table) const
+{
+    for (const SearchIndex &index : m_searchIndexes) {
+        if (index.table.compare(table, Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return {};
+}
+
+bool Database::lacksSearchIndexes() const { return m_searchIndexes.size() < designedSearchIndexes(m_def).size(); }
+
+bool Database::ensureSearchIndexes(const std::function<void(int)> &progress)
+{
+    QList<SearchIndex> lacking;
+    for (const SearchIndex &index : designedSearchIndexes(m_def)) {
+        if (searchIndex(index.table).isEmpty())
+            lacking << index;
+    }
+    if (lacking.isEmpty())
+        return true;
+    TransactionGuard transaction(*this);
+    if (!transaction.isActive())
+        return false;
+    QSqlDatabase db = connection();
+    for (qsizetype i = 0; i < lacking.size(); ++i) {
+        // Each index its share of the gauge.
+        const auto share = [&](int percent) {
+            if (progress)
+                progress(int((i * 100 + percent) / lacking.size()));
+        };
+        QSqlError why;
+        if (!m_dialect->createSearchIndex(db, lacking[i], share, &why))
+            return fail(describe(why));
+    }
+    if (!transaction.commit())
+        return false;
+    m_searchIndexes += lacking;
     return true;
 }
 
@@ -192,11 +248,21 @@ bool Database::create(const QString &path)
         for (const QString &field : schema::indexedFields(m_def, t))
             ok = ok && exec(m_dialect->createIndexStatement(t.name, field));
     }
-    QString historyError;
-    ok = ok && history::ensureTable(*this, &historyError);
+    QString stepError;
+    ok = ok && history::ensureTable(*this, &stepError);
+    QSqlDatabase conn = connection();
+    for (const SearchIndex &index : designedSearchIndexes(m_def)) {
+        QSqlError why;
+        if (ok && !m_dialect->createSearchIndex(conn, index, {}, &why)) {
+            stepError = describe(why);
+            ok = false;
+        }
+    }
     ok = ok && commit();
+    if (ok)
+        m_searchIndexes = designedSearchIndexes(m_def);
     if (!ok) {
-        const QString why = historyError.isEmpty() ? m_error : historyError;
+        const QString why = stepError.isEmpty() ? m_error : stepError;
         close();
         m_dialect->discardCreated(path); // only ever what this call made
         return fail(QStringLiteral("Cannot create database file %1: %2").arg(QDir::toNativeSeparators(path), why));
@@ -225,6 +291,7 @@ void Database::close()
     m_depth = 0;
     m_lost = false;
     m_path.clear();
+    m_searchIndexes.clear();
 }
 
 bool Database::exec(const QString &sql, const QVariantList &params)

@@ -2,12 +2,14 @@
 
 #include "criteria.h"
 #include "fielddef.h"
+#include "searchindex.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,15 @@ public:
     std::optional<QVariant> scalar(const SqlFragment &fragment) { return scalar(fragment.sql, fragment.params); }
     // Count of the rows of a table that meet the criteria.
     std::optional<qint64> count(const QString &table, const Criteria &where = {});
+
+    // The search index of a table when this file holds it, else an empty
+    // one: Like then scans, as in a file of an earlier version opened read only.
+    SearchIndex searchIndex(const QString &table) const;
+    // Builds the search indexes the file lacks (a file of an earlier
+    // version), all in one transaction; `progress` hears 0 to 100.
+    bool ensureSearchIndexes(const std::function<void(int)> &progress = {});
+    // Whether ensureSearchIndexes() has work to do.
+    bool lacksSearchIndexes() const;
 
     // Transactions nest; a rollback undoes every row written since its begin,
     // and open record sets forget rows they added in it.
@@ -105,6 +116,7 @@ private:
     int m_depth = 0;
     qint64 m_writes = 0;
     std::vector<Recordset *> m_recordsets;
+    QList<SearchIndex> m_searchIndexes; // those the file holds
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

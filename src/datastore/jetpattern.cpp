@@ -205,6 +205,17 @@ std::optional<QString> JetPattern::toSqlLike(QChar escape) const
     return out;
 }
 
+QStringList JetPattern::literalRuns() const
+{
+    QStringList runs;
+    for (const Piece &piece : m_pieces) {
+        if (piece.kind == Kind::Literal)
+            runs << piece.text;
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return runs;
+}
+
 bool JetPattern::matches(const QString &value) const
 {
     std::u32string folded = toCodePoints(value);

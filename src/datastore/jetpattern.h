@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ public:
     // flavour), for engines whose LIKE cannot take digits or lists; matched
     // without regard to case by the caller.
     QString toRegex() const;
+
+    // The texts every match holds as they stand (letter case aside): the
+    // literal pieces between wildcards and lists, longest runs first.
+    QStringList literalRuns() const;
 
     bool operator==(const JetPattern &other) const;
 

@@ -29,6 +29,19 @@ QString SqlDialect::createIndexStatement(const QString &table, const QString &fi
         .arg(quoteIdentifier(QStringLiteral("ix_%1_%2").arg(table, field)), quoteIdentifier(table), quoteIdentifier(field));
 }
 
+bool SqlDialect::hasSearchIndex(const QSqlDatabase &, const SearchIndex &) const { return false; }
+
+bool SqlDialect::createSearchIndex(QSqlDatabase &, const SearchIndex &, const std::function<void(int)> &, QSqlError *) const
+{
+    return true;
+}
+
+std::optional<SqlFragment> SqlDialect::searchIndexNarrowing(const SearchIndex &, const QString &, const QString &,
+                                                          const JetPattern &) const
+{
+    return std::nullopt;
+}
+
 SqlFragment SqlDialect::likeCounts(const QString &field, const QList<JetPattern> &patterns) const
 {
     SqlFragment out;

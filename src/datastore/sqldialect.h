@@ -12,6 +12,8 @@
 
 namespace aldmere {
 
+struct SearchIndex;
+
 // Everything that belongs to the database backend rather than to the program:
 // column types, the case-insensitive collation, counters, savepoints, pattern
 // translation and row keys. Callers speak of tables, fields and criteria.
@@ -42,6 +44,21 @@ public:
     // separated by blanks, or null over no rows. Read it with likeCountsFrom().
     virtual SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const;
     static std::optional<QList<qint64>> likeCountsFrom(const QVariant &value, qsizetype patterns);
+
+    // The full-text search index of a table (see SearchIndex). The base has
+    // none: every Like scans, which is always right, only slower.
+    // Whether the file holds the index whole (with what keeps it up to date).
+    virtual bool hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const;
+    // Makes the index and fills it from the rows present, within the caller's
+    // transaction; `progress` hears 0 to 100 as the rows are read.
+    virtual bool createSearchIndex(QSqlDatabase &db, const SearchIndex &index,
+                                   const std::function<void(int)> &progress, QSqlError *error) const;
+    // A condition met by every row whose field (one the index covers) matches
+    // the pattern, and perhaps by others, answered through the index; nothing
+    // when the index cannot narrow this pattern (too short a text). The
+    // quoted key and field are as the statement names them (qualified in a join).
+    virtual std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                            const QString &quotedField, const JetPattern &pattern) const;
 
     // Readies a connection for statements a user typed: anything but reading is
     // refused before it runs, and Like takes the engine's wildcards.

@@ -1,5 +1,8 @@
 #include "sqlitedialect.h"
 
+#include "boundquery.h"
+#include "searchindex.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -10,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -350,6 +354,184 @@ QString SqliteDialect::plainError(const QSqlError &error, const QString &fileNam
     if (text.startsWith(QLatin1String("no such table: ")))
         return QStringLiteral("The file %1 lacks the table %2").arg(fileName, text.mid(15));
     return SqlDialect::plainError(error, fileName);
+}
+
+bool SqliteDialect::indexFoldsAlike(char32_t c)
+{
+    if (c < 0x80)
+        return true;
+    // Latin, Greek and the basic Cyrillic letters fold alike but for these,
+    // whose Like partners (Cyrillic variant forms, newer capitals of old
+    // letters) the index's older tables leave unfolded.
+    static constexpr char32_t unlike[] = {0x25c, 0x261, 0x26a, 0x26c, 0x282, 0x287, 0x29d, 0x29e,
+                                          0x37f, 0x3f3, 0x412, 0x414, 0x41e, 0x421, 0x422, 0x42a,
+                                          0x432, 0x434, 0x43e, 0x441, 0x442, 0x44a, 0x462, 0x463};
+    if (c < 0x500)
+        return !std::binary_search(std::begin(unlike), std::end(unlike), c);
+    // Beyond them only what has no letter case (digits, signs, CJK, Arabic...).
+    return QChar::toLower(c) == c && QChar::toUpper(c) == c && QChar::toTitleCase(c) == c
+           && QChar::toCaseFolded(c) == c;
+}
+
+bool SqliteDialect::hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const
+{
+    if (index.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // The index without its triggers would fall behind the rows: as good as none.
+    if (!bindAndExec(q,
+                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ? COLLATE NOCASE)"
+                                    " OR (type = 'trigger' AND tbl_name = ? COLLATE NOCASE"
+                                    " AND name IN (?, ?, ?) COLLATE NOCASE)"),
+                     {index.name, index.table, index.name + QStringLiteral("_insert"),
+                      index.name + QStringLiteral("_delete"), index.name + QStringLiteral("_update")})
+        || !q.next())
+        return false;
+    return q.value(0).toInt() == 4;
+}
+
+bool SqliteDialect::createSearchIndex(QSqlDatabase &db, const SearchIndex &index,
+                                      const std::function<void(int)> &progress, QSqlError *error) const
+{
+    if (index.isEmpty())
+        return true;
+    const QString name = quoteIdentifier(index.name);
+    const QString table = quoteIdentifier(index.table);
+    QStringList columns, newValues, oldValues;
+    for (const QString &f : index.fields) {
+        columns << quoteIdentifier(f);
+        newValues << QStringLiteral("new.") + quoteIdentifier(f);
+        oldValues << QStringLiteral("old.") + quoteIdentifier(f);
+    }
+    const QString columnList = columns.join(QStringLiteral(", "));
+    auto literal = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    auto trigger = [&](const char *suffix) { return quoteIdentifier(index.name + QLatin1String(suffix)); };
+    QSqlQuery q(db);
+    auto run = [&](const QString &sql, const QVariantList &params = {}) {
+        if (bindAndExec(q, sql, params))
+            return true;
+        *error = q.lastError();
+        return false;
+    };
+    // Trigram pieces of the text, letters folded; no positions or sizes kept
+    // (the Like that follows decides, so the index need only name candidates).
+    const bool made =
+        run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger("_insert")))
+        && run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger("_delete")))
+        && run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger("_update")))
+        && run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name))
+        && run(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content=%3, content_rowid=%4,"
+                              " tokenize='trigram case_sensitive 0', detail=none, columnsize=0)")
+                   .arg(name, columnList, literal(index.table), literal(index.key)));
+    if (!made)
+        return false;
+
+    // Filled in steps of the key, so that the gauge can move.
+    if (!run(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table)) || !q.next())
+        return false;
+    const qint64 first = q.value(0).toLongLong();
+    const qint64 last = q.value(1).toLongLong();
+    const bool empty = q.value(0).isNull();
+    q.finish();
+    const QString fill = QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 WHERE rowid BETWEEN ? AND ?")
+                             .arg(name, columnList, table);
+    for (qint64 from = first; !empty && from <= last; from += searchIndexBatch) {
+        if (progress)
+            progress(int((from - first) * 100 / std::max<qint64>(1, last - first + 1)));
+        if (!run(fill, {from, from + searchIndexBatch - 1}))
+            return false;
+    }
+    if (progress)
+        progress(100);
+
+    // The rows keep it from now on, whichever program writes them.
+    const QString insertRow = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
+                                  .arg(name, columnList, newValues.join(QStringLiteral(", ")));
+    const QString deleteRow = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+                                  .arg(name, columnList, oldValues.join(QStringLiteral(", ")));
+    return run(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(trigger("_insert"), table, insertRow))
+           && run(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(trigger("_delete"), table, deleteRow))
+           && run(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 BEGIN %5 %6 END")
+                      .arg(trigger("_update"), columnList, quoteIdentifier(index.key), table, deleteRow, insertRow))
+           && run(QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(name));
+}
+
+namespace {
+
+// Every character Like takes for `c` (those folding as it does), `c` first.
+std::u32string likeAlternatives(char32_t c)
+{
+    static const QHash<char32_t, std::u32string> classes = [] {
+        QHash<char32_t, std::u32string> out;
+        for (char32_t x = 1; x <= 0x10FFFF; ++x) {
+            const char32_t f = JetPattern::fold(x);
+            if (f == x)
+                continue;
+            std::u32string &members = out[f];
+            if (members.empty())
+                members.push_back(f);
+            members.push_back(x);
+        }
+        return out;
+    }();
+    std::u32string out(1, c);
+    for (char32_t x : classes.value(JetPattern::fold(c)))
+        if (x != c)
+            out.push_back(x);
+    return out;
+}
+
+QString ftsPhrase(const std::u32string &chars)
+{
+    QString text = QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+std::optional<SqlFragment> SqliteDialect::searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                               const QString &, const JetPattern &pattern) const
+{
+    // Every match holds each trigram of each literal run. A few of them,
+    // spread over the run, narrow enough. Where the index folds a character
+    // otherwise than Like, the trigram is asked in each of Like's spellings.
+    constexpr qsizetype maxTrigrams = 6;
+    constexpr size_t maxSpellings = 27;
+    QStringList terms;
+    for (const QString &run : pattern.literalRuns()) {
+        const QList<uint> chars = run.toUcs4();
+        const qsizetype n = chars.size();
+        for (qsizetype at = 0; n >= 3 && terms.size() < maxTrigrams; at += 3) {
+            const qsizetype from = std::min(at, n - 3);
+            std::vector<std::u32string> spellings{std::u32string()};
+            for (qsizetype i = from; i < from + 3 && spellings.size() <= maxSpellings; ++i) {
+                const char32_t c = char32_t(chars[i]);
+                const std::u32string alternatives = indexFoldsAlike(c) ? std::u32string(1, c) : likeAlternatives(c);
+                std::vector<std::u32string> longer;
+                for (const std::u32string &s : spellings)
+                    for (char32_t a : alternatives)
+                        longer.push_back(s + a);
+                spellings = std::move(longer);
+            }
+            if (spellings.size() <= maxSpellings) {
+                QStringList phrases;
+                for (const std::u32string &s : spellings)
+                    phrases << ftsPhrase(s);
+                const QString term = phrases.size() == 1 ? phrases.first()
+                                                         : QLatin1Char('(') + phrases.join(QLatin1String(" OR ")) + QLatin1Char(')');
+                if (!terms.contains(term))
+                    terms << term;
+            }
+            if (from == n - 3)
+                break;
+        }
+    }
+    if (terms.isEmpty())
+        return std::nullopt;
+    return SqlFragment{QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(quotedKey, quoteIdentifier(index.name)),
+                       {terms.join(QLatin1String(" AND "))}};
 }
 
 SqlFragment SqliteDialect::likeCondition(const QString &quotedField, const JetPattern &pattern) const

@@ -14,6 +14,11 @@ public:
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
     SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const override;
     SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const override;
+    bool hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const override;
+    bool createSearchIndex(QSqlDatabase &db, const SearchIndex &index, const std::function<void(int)> &progress,
+                           QSqlError *error) const override;
+    std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                    const QString &quotedField, const JetPattern &pattern) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
@@ -25,6 +30,13 @@ public:
     QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();
+
+    // Whether the search index folds this character as Like does: every
+    // character Like takes for it the index takes for it too. Others may not
+    // narrow a search, or the index could miss a row the scan finds.
+    static bool indexFoldsAlike(char32_t c);
+    // Rows of the entry table read per step while an index is built.
+    static constexpr int searchIndexBatch = 20000;
 
     // likeCounts() matches each distinct value of a field once and remembers
     // the answer for this many distinct values; beyond them it matches row by row.

@@ -103,7 +103,14 @@ bool FormulaCompiler::condition(const FormulaTerm &term, SqlFragment *out, QStri
     const QString col = column(t, name);
     SqlFragment c;
     if (op == FormulaOp::In) {
-        c = m_dialect.likeCondition(col, JetPattern::contains(text));
+        const JetPattern pattern = JetPattern::contains(text);
+        c = m_dialect.likeCondition(col, pattern);
+        const bool covered = m_searchIndex.table.compare(t, Qt::CaseInsensitive) == 0 && m_searchIndex.covers(name);
+        if (const auto narrow = covered ? m_dialect.searchIndexNarrowing(m_searchIndex, column(t, m_searchIndex.key),
+                                                                         col, pattern)
+                                        : std::nullopt) {
+            c = {QStringLiteral("(%1 AND %2)").arg(narrow->sql, c.sql), narrow->params + c.params};
+        }
     } else {
         static const char *const ops[] = {"", "=", "<", ">"};
         const QLatin1String sign(ops[static_cast<int>(op)]);

@@ -3,6 +3,7 @@
 #include "criteria.h"
 #include "formulaparser.h"
 #include "reportlayout.h"
+#include "searchindex.h"
 
 #include <QString>
 
@@ -29,6 +30,9 @@ public:
     bool compileSort(const QString &sortEntry, QString *orderBy, QString *error,
                      QString *withinEntry = nullptr) const;
 
+    // "In" terms on the fields the index covers ask it first (it only narrows).
+    void setSearchIndex(const SearchIndex &index) { m_searchIndex = index; }
+
     // "Table"."Field" of a layout field.
     QString column(const QString &table, const QString &field) const;
 
@@ -40,6 +44,7 @@ private:
     const ReportLayout &m_layout;
     const DatabaseDef &m_database;
     const SqlDialect &m_dialect;
+    SearchIndex m_searchIndex;
 };
 
 } // namespace aldmere

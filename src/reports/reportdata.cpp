@@ -31,7 +31,8 @@ bool ReportRecords::open(const ReportLayout &layout, Database &db, const QString
 {
     const DatabaseDef &def = db.definition();
     const SqlDialect &dialect = db.dialect();
-    const FormulaCompiler compiler(layout, def, dialect);
+    FormulaCompiler compiler(layout, def, dialect);
+    compiler.setSearchIndex(db.searchIndex(layout.entryTable));
     // A grouped layout prints each entry's rows under one heading, so every
     // term that orders rows orders them within their entry.
     const bool grouped = !layout.group.isEmpty() && !layout.rows.isEmpty();

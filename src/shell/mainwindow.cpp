@@ -438,8 +438,39 @@ bool MainWindow::openDatabases(QString *error)
     updateMenuStates();
     m_dataPlace->setText(dataPlace());
     m_initials->setFocus();
+    if (!m_session.readOnly)
+        buildSearchIndexes();
     showDueNotice();
     return true;
+}
+
+// A data set of an earlier version gets its search indexes at the first start
+// that can write. Until then, or when that fails, a search reads every entry.
+void MainWindow::buildSearchIndexes()
+{
+    std::vector<Section> lacking;
+    for (Section s : kSections) {
+        if (m_dbs[indexOf(s)]->lacksSearchIndexes())
+            lacking.push_back(s);
+    }
+    if (lacking.empty())
+        return;
+    show(); // the gauge is the only sign of a long wait
+    QCoreApplication::processEvents();
+    BusyCursor busy;
+    for (size_t i = 0; i < lacking.size(); ++i) {
+        Database &db = *m_dbs[indexOf(lacking[i])];
+        const bool built = db.ensureSearchIndexes([&](int percent) {
+            m_gauge->step(QStringLiteral("Indexing"), int((int(i) * 100 + percent) / int(lacking.size())));
+        });
+        if (!built) {
+            m_session.messenger().info(
+                m_session.userText(QStringLiteral(" - The %1 entries could not be indexed for searching: %2")
+                                       .arg(sectionInfo(lacking[i]).name, db.lastError())),
+                Messenger::infoTitle());
+        }
+    }
+    m_gauge->finish();
 }
 
 void MainWindow::showDueNotice()
@@ -480,7 +511,7 @@ void MainWindow::showDue()
         return;
     }
     DueView view(this);
-    view.setItems(*items, horizon);
+    view.setItems(std::move(*items), horizon);
     m_session.dialogs().exec(view);
     if (view.chosen())
         goToDue(*view.chosen());
@@ -799,7 +830,7 @@ void MainWindow::find()
     EntryController &c = controller(m_session.currentSection);
     if (!c.save())
         return;
-    const Criteria criteria = searchCriteria(m_session.currentSection, text);
+    const Criteria criteria = searchCriteria(m_session.currentSection, text, c.database());
     c.entries().findFirst(criteria);
     if (c.entries().noMatch()) {
         m_session.messenger().info(m_session.userText(QStringLiteral(" - %1 entry not found with [ %2 ]")

@@ -70,6 +70,7 @@ public:
     // The status bar's notice of what is due, shown after start-up; null before.
     QToolButton *dueNotice() const { return m_dueNotice; }
     void showDueNotice();
+    void buildSearchIndexes();
     // File > Print: the report view over the section's saved selections.
     void printReports(Section section);
     // After the data directory changed the databases are closed until a restart.

@@ -1,3 +1,4 @@
+#include "formulacompiler.h"
 #include "formulaparser.h"
 #include "reportdata.h"
 #include "reportlayout.h"
@@ -23,16 +24,17 @@ struct HumanData {
     {
         db = f.open(DbFile::Human);
         const struct {
-            const char *number, *lastName, *job;
-        } people[] = {{"E1", "Smith", "Fitter"},
-                      {"E2", "smithers", "fitter"},
-                      {"E3", "\xc3\x85ngstr\xc3\xb6m", "Welder"},
-                      {"E4", "O'Brien", "Fitter "}};
+            const char *number, *lastName, *job, *address;
+        } people[] = {{"E1", "Smith", "Fitter", "12 Mill Lane"},
+                      {"E2", "smithers", "fitter", "MILL HOUSE"},
+                      {"E3", "\xc3\x85ngstr\xc3\xb6m", "Welder", "\xc3\x85ngstr\xc3\xb6m V\xc3\xa4g 3"},
+                      {"E4", "O'Brien", "Fitter ", "O'Brien's Yard"}};
         for (const auto &p : people) {
             const qint64 id = ReportsFixture::addEntry(
                 *db, Section::Human,
                 {{QStringLiteral("Details.Employee_Number"), QString::fromUtf8(p.number)},
                  {QStringLiteral("Details.LastName"), QString::fromUtf8(p.lastName)},
+                 {QStringLiteral("Details.WorkAddress"), QString::fromUtf8(p.address)},
                  {QStringLiteral("Post.Job_Title"), QString::fromUtf8(p.job)}});
             if (qstrcmp(p.number, "E1") == 0)
                 ReportsFixture::addChild(*db, QStringLiteral("Training"), id,
@@ -205,6 +207,15 @@ private slots:
                                                  << QStringList{"E3"};
         QTest::newRow("less, other alphabet") << QStringLiteral("'\u00e5b' > {Details.LastName}")
                                               << QStringList{"E1", "E2", "E4", starter};
+        // A field the search index covers: the index narrows, "In" decides.
+        QTest::newRow("In, indexed field") << QStringLiteral("'mill' In {Details.WorkAddress}")
+                                           << QStringList{"E1", "E2"};
+        QTest::newRow("In, indexed, other alphabet") << QStringLiteral("'V\u00c4G' In {Details.WorkAddress}")
+                                                     << QStringList{"E3"};
+        QTest::newRow("In, indexed, quote") << QStringLiteral("'''s y' In {Details.WorkAddress}") << QStringList{"E4"};
+        QTest::newRow("In, indexed, two characters") << QStringLiteral("'LL' In {Details.WorkAddress}")
+                                                     << QStringList{"E1", "E2"};
+        QTest::newRow("In, indexed, absent") << QStringLiteral("'mills' In {Details.WorkAddress}") << QStringList{};
     }
 
     void selects()
@@ -217,6 +228,33 @@ private slots:
                              &error),
                  kept);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Only "In" terms of three or more characters on a field the index
+    // covers ask it; the rows are checked by selects() either way.
+    void inTermsAskTheSearchIndex()
+    {
+        HumanData data;
+        QFile file(data.f.dataPath(QStringLiteral("Human001.rpt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ReportLayout layout;
+        const DatabaseDef *def = nullptr;
+        QString error;
+        QVERIFY(parseLayout(file.readAll(), &layout, &error) && resolveLayout(&layout, &def, &error));
+        FormulaCompiler compiler(layout, *def, data.db->dialect());
+        compiler.setSearchIndex(data.db->searchIndex(layout.entryTable));
+        const struct {
+            const char *formula;
+            bool asks;
+        } cases[] = {{"'mill' In {Details.WorkAddress}", true},
+                     {"'mi' In {Details.WorkAddress}", false},
+                     {"'smith' In {Details.LastName}", false}, // not a searched field
+                     {"'mill' = {Details.WorkAddress}", false}};
+        for (const auto &c : cases) {
+            SqlFragment where;
+            QVERIFY2(compiler.compileFormula(QString::fromUtf8(c.formula), &where, &error), qPrintable(error));
+            QVERIFY2(where.sql.contains(QLatin1String("MATCH")) == c.asks, c.formula);
+        }
     }
 
     void recordsOfTheRowsTable()

@@ -2,6 +2,8 @@
 
 #include "activewindow.h"
 #include "gotoview.h"
+#include "progressgauge.h"
+#include "searchindex.h"
 #include "searchview.h"
 #include "shellfixture.h"
 #include "testclasses.h"
@@ -9,6 +11,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 using namespace aldmere;
 
@@ -52,6 +56,7 @@ private slots:
     void gotoByReference();
     void letterIndex();
     void switchingSectionEndsTheSearch();
+    void olderDataSetIsIndexedAtTheFirstWritableStart();
 };
 
 void SearchTest::findsThenSearchesOnAndBack()
@@ -200,6 +205,43 @@ void SearchTest::switchingSectionEndsTheSearch()
     f.window->switchSection(Section::Event);
     QVERIFY(!f.window->action("actionSearchForward")->isEnabled());
     QVERIFY(!f.window->action("actionSearchBackwards")->isEnabled());
+}
+
+// A data set of an earlier version (no search index) gets it at the first
+// start that can write, the gauge saying so; a read-only start leaves it as it
+// is and searches by reading every entry.
+void SearchTest::olderDataSetIsIndexedAtTheFirstWritableStart()
+{
+    test::StarterFixture f;
+    const SearchIndex index = searchIndexOf(DbFile::Risk, QStringLiteral("Detail"));
+    {
+        auto db = f.open(DbFile::Risk);
+        for (const char *what : {"TRIGGER \"%1_insert\"", "TRIGGER \"%1_delete\"", "TRIGGER \"%1_update\"", "TABLE \"%1\""})
+            QVERIFY(db->exec(QStringLiteral("DROP ") + QString::fromLatin1(what).arg(index.name)));
+    }
+    const auto fileHasIndex = [&] { return !f.open(DbFile::Risk)->searchIndex(index.table).isEmpty(); };
+    QVERIFY(!fileHasIndex());
+
+    const auto start = [&](bool readOnly, const std::function<void(MainWindow &)> &check) {
+        f.session.readOnly = readOnly;
+        MainWindow window(f.session);
+        QString error;
+        QVERIFY2(window.openDatabases(&error), qPrintable(error));
+        check(window);
+    };
+    start(true, [&](MainWindow &window) {
+        QVERIFY(window.controller(Section::Risk).database().searchIndex(index.table).isEmpty());
+    });
+    QVERIFY(!fileHasIndex());
+    start(false, [&](MainWindow &window) {
+        QVERIFY(!window.controller(Section::Risk).database().searchIndex(index.table).isEmpty());
+        const auto *gauge = window.findChild<ProgressGauge *>();
+        QVERIFY(gauge);
+        QCOMPARE(gauge->caption(), QStringLiteral("Indexing"));
+        QCOMPARE(gauge->value(), 100);
+        QVERIFY(gauge->isHidden());
+    });
+    QVERIFY(fileHasIndex());
 }
 
 ALDMERE_TEST_CLASS(SearchTest);

@@ -1,0 +1,407 @@
+// The search index only narrows: every search through it must give exactly
+// the rows of the scan, whatever the letters, and it must stay right whoever
+// writes the file.
+
+#include "criteria.h"
+#include "database.h"
+#include "jetpattern.h"
+#include "recordset.h"
+#include "schema.h"
+#include "searchindex.h"
+#include "sections.h"
+#include "sqlitedialect.h"
+#include "testclasses.h"
+#include "testdata.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace aldmere;
+
+Q_DECLARE_METATYPE(aldmere::JetPattern)
+
+namespace {
+
+const QString kTable = QStringLiteral("Detail");
+
+// Texts that fold in every way Like knows: case in several alphabets,
+// accents, quotes, the pattern characters, letters whose partners the
+// index folds otherwise (Kelvin sign, long s, final sigma, Cyrillic variants).
+const QStringList &fixtureTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral("Fork lift truck in the loading bay"),
+        QStringLiteral("FORK LIFT TRUCK"),
+        QStringLiteral("Café terrace, ÉLAN and élan"),
+        QStringLiteral("Cafe without the accent"),
+        QStringLiteral("O'Brien's \"quoted\" ladder"),
+        QStringLiteral("50% of *all* cases? #1 [draft]"),
+        QStringLiteral("under_score and back\\slash"),
+        QStringLiteral("Straße und STRASSE, ẞtraße"),
+        QStringLiteral("ΣΟΦΟΣ σοφος σοφοσ"),
+        QStringLiteral("Москва МОСКВА ᲃᲂᲁ"),
+        QStringLiteral("1\u212Am run and 1km walk"),
+        QStringLiteral("\u017Fafety \u017Fign"),
+        QStringLiteral("Cherokee ᎠᎡᎢ"),
+        QStringLiteral("東京の工場 hazard"),
+        QStringLiteral("ab"),
+        QStringLiteral("x"),
+        QString(),
+    };
+    return texts;
+}
+
+// Fills Risk_Description (and Type, another searched field) with the fixture.
+void fill(Database &db)
+{
+    Recordset rs(db);
+    QVERIFY(rs.openForAdding(kTable));
+    int n = 0;
+    for (const QString &text : fixtureTexts()) {
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.setValue(QStringLiteral("Risk_Reference"), QStringLiteral("R%1").arg(++n)));
+        QVERIFY(rs.setValue(QStringLiteral("Risk_Description"), text));
+        QVERIFY(rs.setValue(QStringLiteral("Type"), n % 3 ? QString() : text.toUpper()));
+        QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+    }
+}
+
+// The keys of the rows meeting the criteria, by the SQL a record set runs.
+QList<qint64> keysOf(Database &db, const Criteria &criteria)
+{
+    const SqlFragment where = criteria.toSql(db.dialect());
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT rowid FROM Detail");
+    if (!where.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    sql += QStringLiteral(" ORDER BY rowid");
+    QList<qint64> keys;
+    if (!q.prepare(sql)) {
+        qWarning("%s", qPrintable(q.lastError().text()));
+        return {-1};
+    }
+    for (const QVariant &v : where.params)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        qWarning("%s", qPrintable(q.lastError().text()));
+        return {-1};
+    }
+    while (q.next())
+        keys << q.value(0).toLongLong();
+    return keys;
+}
+
+Criteria everySearchedField(const JetPattern &pattern)
+{
+    Criteria c;
+    bool first = true;
+    for (const QString &f : searchedFields(Section::Risk)) {
+        c = first ? Criteria::like(f, pattern) : c || Criteria::like(f, pattern);
+        first = false;
+    }
+    return c;
+}
+
+// Another program on the file: a plain connection, none of this program's
+// functions, only SQL.
+struct PlainConnection {
+    QString name;
+    explicit PlainConnection(const QString &path, const QString &connectionName) : name(connectionName)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~PlainConnection()
+    {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    bool exec(const QString &sql, const QVariantList &params = {}) const
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant &v : params)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+            return false;
+        }
+        return true;
+    }
+    // Every term of the index with the rows holding it: equal for equal indexes.
+    QHash<QString, qint64> terms(const QString &index) const
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        QHash<QString, qint64> out;
+        if (!q.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.terms USING fts5vocab(main, '%1', 'row')").arg(index)))
+            qWarning("%s", qPrintable(q.lastError().text()));
+        q.exec(QStringLiteral("SELECT term, doc FROM temp.terms"));
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toLongLong());
+        q.exec(QStringLiteral("DROP TABLE temp.terms"));
+        return out;
+    }
+};
+
+bool integrityHolds(const PlainConnection &c, const QString &index)
+{
+    return c.exec(QStringLiteral("INSERT INTO \"%1\" (\"%1\") VALUES ('integrity-check')").arg(index));
+}
+
+} // namespace
+
+class SearchIndexTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void indexFoldsAsLikeWhereItNarrows();
+    void indexedSearchEqualsScan_data();
+    void indexedSearchEqualsScan();
+    void indexBuiltLaterEqualsIndexKeptByTriggers();
+    void anotherProgramsWritesAreSearched();
+
+private:
+    std::unique_ptr<test::ScratchDatabase> m_fixture; // read only by the cases of the table
+};
+
+void SearchIndexTest::initTestCase()
+{
+    m_fixture = std::make_unique<test::ScratchDatabase>(DbFile::Risk);
+    fill(*m_fixture->db);
+}
+
+// The engine's folding and this program's are compared character by
+// character: where the index narrows by a character, every character Like
+// takes for it must be indexed alike, or a row would be missed.
+void SearchIndexTest::indexFoldsAsLikeWhereItNarrows()
+{
+    PlainConnection c(QStringLiteral(":memory:"), QStringLiteral("fold-check"));
+    QVERIFY(c.exec(QStringLiteral("CREATE VIRTUAL TABLE t USING fts5(x, tokenize='trigram case_sensitive 0')")));
+    QVERIFY(c.exec(QStringLiteral("CREATE VIRTUAL TABLE v USING fts5vocab(t, 'instance')")));
+    QVERIFY(c.exec(QStringLiteral("BEGIN")));
+    QSqlQuery insert(QSqlDatabase::database(c.name, false));
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO t (rowid, x) VALUES (?, ?)")));
+    constexpr char32_t last = 0x2FFFF;
+    for (char32_t ch = 1; ch <= last; ++ch) {
+        if (ch >= 0xD800 && ch < 0xE000)
+            continue;
+        const char32_t three[] = {ch, ch, ch};
+        insert.bindValue(0, qint64(ch));
+        insert.bindValue(1, QString::fromUcs4(three, 3));
+        QVERIFY(insert.exec());
+    }
+    QVERIFY(c.exec(QStringLiteral("COMMIT")));
+
+    QHash<char32_t, char32_t> indexFold;
+    QSqlQuery q(QSqlDatabase::database(c.name, false));
+    QVERIFY(q.exec(QStringLiteral("SELECT term, doc FROM v")));
+    while (q.next())
+        indexFold.insert(char32_t(q.value(1).toLongLong()), q.value(0).toString().toUcs4().value(0));
+
+    // Like's classes: the characters folding to the same one.
+    QHash<char32_t, QList<char32_t>> likeClass;
+    for (char32_t ch = 1; ch <= last; ++ch) {
+        if (ch < 0xD800 || ch >= 0xE000)
+            likeClass[JetPattern::fold(ch)] << ch;
+    }
+    QStringList wrong;
+    for (char32_t ch = 1; ch <= last; ++ch) {
+        if ((ch >= 0xD800 && ch < 0xE000) || !SqliteDialect::indexFoldsAlike(ch))
+            continue;
+        for (char32_t other : likeClass.value(JetPattern::fold(ch))) {
+            if (indexFold.value(other) != indexFold.value(ch))
+                wrong << QStringLiteral("U+%1/U+%2")
+                             .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                             .arg(uint(other), 4, 16, QLatin1Char('0'));
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 40).join(QLatin1Char(' '))));
+}
+
+void SearchIndexTest::indexedSearchEqualsScan_data()
+{
+    QTest::addColumn<JetPattern>("pattern");
+    QTest::addColumn<bool>("narrows"); // whether the index is asked at all
+    QTest::addColumn<int>("rows");     // that the scan finds, in Risk_Description
+
+    auto text = [](const char *utf8) { return JetPattern::contains(QString::fromUtf8(utf8)); };
+    // Too short for a trigram: the scan alone.
+    QTest::newRow("one character") << text("x") << false << 1;
+    QTest::newRow("two characters") << text("ab") << false << 1;
+    QTest::newRow("two, other case") << text("AB") << false << 1;
+    // Three and more.
+    QTest::newRow("three, other case") << text("LIF") << true << 2;
+    QTest::newRow("long, mixed case") << text("fOrK LiFt TrUcK") << true << 2;
+    QTest::newRow("accented, other case") << text("ÉLAN") << true << 1;
+    QTest::newRow("accent matches only itself") << text("cafe") << true << 1;
+    QTest::newRow("quote") << text("o'brien's") << true << 1;
+    QTest::newRow("double quotes") << text("\"quoted\"") << true << 1;
+    QTest::newRow("pattern characters as text") << text("*all* cases?") << true << 1;
+    QTest::newRow("hash and bracket as text") << text("#1 [draft]") << true << 1;
+    QTest::newRow("percent as text") << text("50%") << true << 1;
+    QTest::newRow("underscore as text") << text("r_sc") << true << 1;
+    QTest::newRow("backslash as text") << text("k\\sl") << true << 1;
+    QTest::newRow("sharp s") << text("STRAßE") << true << 1;
+    QTest::newRow("capital sharp s") << text("ẞTRA") << true << 1;
+    QTest::newRow("greek, final sigma") << text("σοφος") << true << 1;
+    QTest::newRow("greek capitals") << text("ΣΟΦΟΣ") << true << 1;
+    // Letters the index folds otherwise than Like: asked in each spelling.
+    QTest::newRow("cyrillic, variant forms") << text("ᲃᲂᲁ") << true << 1;
+    QTest::newRow("cyrillic, finds variant forms") << text("СОД") << true << 1;
+    QTest::newRow("cyrillic") << text("москва") << true << 1;
+    QTest::newRow("kelvin sign by k") << text("1km") << true << 1;
+    // Plain SQL LIKE (an ASCII text) folds ASCII only; the index must agree with it too.
+    QTest::newRow("long s, ascii text") << text("SAFETY") << true << 0;
+    QTest::newRow("long s") << text("ſAFETY") << true << 1;
+    QTest::newRow("cherokee, other case") << text("ꭰꭱꭲ") << true << 1;
+    QTest::newRow("cjk") << text("東京の") << true << 1;
+    QTest::newRow("absent") << text("zzqx") << true << 0;
+    // Wildcards around and between literal runs.
+    QTest::newRow("runs between wildcards") << JetPattern::parse(QStringLiteral("*fork*bay")) << true << 1;
+    QTest::newRow("one character wildcard") << JetPattern::parse(QStringLiteral("*lo?ding*")) << true << 1;
+    QTest::newRow("digit wildcard") << JetPattern::parse(QStringLiteral("*#km*")) << false << 1;
+    QTest::newRow("list") << JetPattern::parse(QStringLiteral("*[ck]af[eé]*")) << false << 2;
+    QTest::newRow("starts with") << JetPattern::startsWith(QStringLiteral("fork")) << true << 2;
+    QTest::newRow("whole text") << JetPattern::literal(QStringLiteral("fork lift truck")) << true << 1;
+    QTest::newRow("any text") << JetPattern::anyRun() << false << 17;
+}
+
+void SearchIndexTest::indexedSearchEqualsScan()
+{
+    QFETCH(JetPattern, pattern);
+    QFETCH(bool, narrows);
+    QFETCH(int, rows);
+
+    Database &db = *m_fixture->db;
+    const SearchIndex index = db.searchIndex(kTable);
+    QVERIFY(!index.isEmpty());
+
+    const Criteria one = Criteria::like(QStringLiteral("Risk_Description"), pattern);
+    const Criteria every = everySearchedField(pattern);
+    for (const Criteria &scan : {one, every}) {
+        const Criteria indexed = scan.usingIndex(index);
+        QCOMPARE(indexed.toSql(db.dialect()).sql.contains(QLatin1String("MATCH")), narrows);
+        QCOMPARE(keysOf(db, indexed), keysOf(db, scan));
+    }
+    QCOMPARE(keysOf(db, one).size(), rows);
+
+    // And as Find reads it, through the entry set.
+    Recordset entries(db);
+    QVERIFY(openEntries(entries, Section::Risk));
+    QVERIFY(entries.findFirst(every.usingIndex(index)));
+    QCOMPARE(entries.noMatch(), keysOf(db, every).isEmpty());
+}
+
+// A file of an earlier version gets its index at the first start that can
+// write; it must hold what the triggers would have kept, and until then a
+// reader searches by the scan.
+void SearchIndexTest::indexBuiltLaterEqualsIndexKeptByTriggers()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    fill(*s.db);
+    // Changes and deletes pass through the triggers too.
+    QVERIFY(s.db->exec(
+        QStringLiteral("UPDATE Detail SET Risk_Description = 'Changed ' || Risk_Description WHERE ID % 2 = 0")));
+    QVERIFY(s.db->exec(QStringLiteral("UPDATE Detail SET Assessed_By = 'Nobody' WHERE ID % 5 = 0")));
+    QVERIFY(s.db->exec(QStringLiteral("DELETE FROM Detail WHERE ID % 7 = 0")));
+    const SearchIndex index = s.db->searchIndex(kTable);
+    const QString path = s.path();
+    s.db->close();
+
+    // The earlier version: the same rows, no index.
+    const QString older = path + QStringLiteral(".older");
+    QVERIFY(QFile::copy(path, older));
+    {
+        PlainConnection c(older, QStringLiteral("older"));
+        for (const char *what :
+             {"TRIGGER \"%1_insert\"", "TRIGGER \"%1_delete\"", "TRIGGER \"%1_update\"", "TABLE \"%1\""})
+            QVERIFY(c.exec(QStringLiteral("DROP ") + QString::fromLatin1(what).arg(index.name)));
+    }
+
+    const DatabaseDef &def = schema::database(DbFile::Risk);
+    {
+        Database reader(def);
+        QVERIFY(reader.open(older, Database::Mode::ReadOnly));
+        QVERIFY(reader.searchIndex(kTable).isEmpty());
+        QVERIFY(reader.lacksSearchIndexes());
+        const Criteria search = everySearchedField(JetPattern::contains(QStringLiteral("lift")));
+        QVERIFY(!search.usingIndex(reader.searchIndex(kTable))
+                     .toSql(reader.dialect())
+                     .sql.contains(QLatin1String("MATCH")));
+    }
+    {
+        Database writer(def);
+        QVERIFY(writer.open(older));
+        QVERIFY(writer.lacksSearchIndexes());
+        QList<int> heard;
+        QVERIFY2(writer.ensureSearchIndexes([&](int percent) { heard << percent; }), qPrintable(writer.lastError()));
+        QVERIFY(!writer.lacksSearchIndexes());
+        QVERIFY(!heard.isEmpty());
+        QCOMPARE(heard.last(), 100);
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QCOMPARE(writer.searchIndex(kTable).name, index.name);
+    }
+
+    PlainConnection kept(path, QStringLiteral("kept"));
+    PlainConnection built(older, QStringLiteral("built"));
+    QVERIFY(integrityHolds(kept, index.name));
+    QVERIFY(integrityHolds(built, index.name));
+    const auto keptTerms = kept.terms(index.name);
+    QVERIFY(!keptTerms.isEmpty());
+    QCOMPARE(built.terms(index.name), keptTerms);
+
+    // The next open finds it whole and uses it.
+    Database again(def);
+    QVERIFY(again.open(older));
+    QVERIFY(!again.lacksSearchIndexes());
+    QVERIFY(!again.searchIndex(kTable).isEmpty());
+}
+
+// Another program writes rows with plain SQL; the triggers keep the index,
+// so Search sees its rows (and no longer the ones it deleted).
+void SearchIndexTest::anotherProgramsWritesAreSearched()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    fill(*s.db);
+    const SearchIndex index = s.db->searchIndex(kTable);
+    const auto search = [&](const QString &text) {
+        return everySearchedField(JetPattern::contains(text)).usingIndex(index);
+    };
+    QVERIFY(keysOf(*s.db, search(QStringLiteral("scaffold"))).isEmpty());
+    QCOMPARE(keysOf(*s.db, search(QStringLiteral("fork lift"))).size(), 2);
+
+    {
+        PlainConnection other(s.path(), QStringLiteral("other"));
+        QVERIFY(other.exec(
+            QStringLiteral("INSERT INTO Detail (Risk_Reference, Location_Area) VALUES ('R99', 'Scaffold tower')")));
+        QVERIFY(
+            other.exec(QStringLiteral("UPDATE Detail SET Risk_Description = 'Pallet' WHERE Risk_Reference = 'R1'")));
+        QVERIFY(other.exec(QStringLiteral("DELETE FROM Detail WHERE Risk_Reference = 'R2'")));
+        QVERIFY(integrityHolds(other, index.name));
+    }
+    QCOMPARE(keysOf(*s.db, search(QStringLiteral("SCAFFOLD"))).size(), 1);
+    QVERIFY(keysOf(*s.db, search(QStringLiteral("fork lift"))).isEmpty());
+    QCOMPARE(keysOf(*s.db, search(QStringLiteral("pallet"))).size(), 1);
+
+    // Find through a set opened after the write.
+    Recordset entries(*s.db);
+    QVERIFY(openEntries(entries, Section::Risk));
+    QVERIFY(entries.findFirst(search(QStringLiteral("scaffold"))));
+    QVERIFY(!entries.noMatch());
+    QCOMPARE(entries.text(QStringLiteral("Risk_Reference")), QStringLiteral("R99"));
+}
+
+ALDMERE_TEST_CLASS(SearchIndexTest);
+
+#include "tst_searchindex.moc"
