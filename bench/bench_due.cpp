@@ -1,28 +1,34 @@
-// Times the What Is Due list over four full sections, and a save of one field
-// with its history line beside the same save without it. A report, not a
-// test: it always exits with 0.
+// Times the What Is Due list over four full sections, beside its SELECTs run
+// bare and beside the view filled with it; and a save of one field with its
+// history line beside the same save without it. A report, not a test: it
+// always exits with 0.
 //
 // Usage: bench_due [entries]   (or ALDMERE_BENCH_ENTRIES; default 100000)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
+//        ALDMERE_BENCH_DATA names a data directory to fill once and reuse.
+//        ALDMERE_BENCH_ONLY=due times the list alone (for a profiler).
 
 #include "benchdata.h"
 #include "criteria.h"
 #include "database.h"
 #include "datadirectory.h"
 #include "duelist.h"
+#include "dueview.h"
 #include "history.h"
 #include "recordset.h"
 #include "sections.h"
 #include "starterdata.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -62,20 +68,74 @@ void addRecords(Database &db, const QString &table, const QString &entryTable, c
         die(db.lastError());
 }
 
-double timeDue(const QString &dataDir, int runs, qsizetype *count)
+// Medians of the wall time and of this process's processor time: on a
+// machine that other work shares, the second is what the list itself costs.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Once>
+Timing timed(int runs, Once once)
 {
-    std::vector<double> times;
+    std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        QString error;
-        const auto items = readDueItems(DataDirectory(dataDir), QDate::currentDate(), 30, &error);
-        if (!items)
-            die(error);
-        times.push_back(nowSeconds(t));
-        *count = items->size();
+        const std::clock_t started = std::clock();
+        once();
+        cpus.push_back(double(std::clock() - started) / CLOCKS_PER_SEC);
+        walls.push_back(nowSeconds(t));
     }
-    return median(times);
+    return {median(walls), median(cpus)};
+}
+
+void report(const char *what, const Timing &t, const QString &note)
+{
+    std::printf("%-34s %10s   processor %10s   %s\n", what, qPrintable(formatTime(t.wall)),
+                qPrintable(formatTime(t.cpu)), qPrintable(note));
+}
+
+// The list's own SELECTs with nothing done with their rows but stepping
+// through them, on the files opened as the list opens them: what the
+// engine and its driver cost, below which no building of lines can go.
+qsizetype bareSelects(const QString &dataDir)
+{
+    const QString until = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy,MM,dd"));
+    qsizetype rows = 0;
+    QString error;
+    // The first SELECT reads the Human file; the dialect is that of every file.
+    DbFile openFile = DbFile::Human;
+    auto db = DataDirectory(dataDir).open(openFile, Database::Mode::ReadOnly, &error);
+    if (!db)
+        die(error);
+    for (const DueSelect &select : dueSelects(db->dialect())) {
+        if (openFile != select.file) {
+            db = DataDirectory(dataDir).open(select.file, Database::Mode::ReadOnly, &error);
+            if (!db)
+                die(error);
+            openFile = select.file;
+        }
+        QSqlQuery q(db->connection());
+        q.setForwardOnly(true);
+        if (!q.prepare(select.sql))
+            die(q.lastError().text());
+        q.addBindValue(until);
+        if (!q.exec())
+            die(q.lastError().text());
+        while (q.next())
+            ++rows;
+    }
+    return rows;
+}
+
+QList<DueItem> dueItems(const QString &dataDir)
+{
+    QString error;
+    auto items = readDueItems(DataDirectory(dataDir), QDate::currentDate(), 30, &error);
+    if (!items)
+        die(error);
+    return std::move(*items);
 }
 
 // Saves of one changed field through a record set with conflict checks, as
@@ -139,18 +199,21 @@ double timePlainSaves(Database &db, int saves, int runs)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int total = entriesWanted(argc, argv);
     const int runs = runsWanted(7);
 
     QTemporaryDir tmp;
     if (!tmp.isValid())
         die(QStringLiteral("no temporary directory"));
-    const QString dataDir = tmp.path() + QStringLiteral("/data");
-    QString error;
-    if (!StarterData::create(dataDir, &error))
-        die(QStringLiteral("starter data: ") + error);
+    const QString keptData = qEnvironmentVariable("ALDMERE_BENCH_DATA");
+    const QString dataDir = keptData.isEmpty() ? tmp.path() + QStringLiteral("/data") : QDir(keptData).absolutePath();
     const DataDirectory dir(dataDir);
+    QString error;
+    if (dir.state() != DataDirectory::State::AllFiles && !StarterData::create(dataDir, &error))
+        die(QStringLiteral("starter data: ") + error);
 
     QElapsedTimer timer;
     timer.start();
@@ -158,7 +221,10 @@ int main(int argc, char **argv)
         const auto db = dir.open(s.file, Database::Mode::ReadWrite, &error);
         if (!db)
             die(error);
+        const qint64 before = db->count(s.entryTable).value_or(0);
         fill(*db, s.section, total);
+        if (before >= total)
+            continue; // a kept data directory, dated and with its records already
         switch (s.section) {
         case Section::Human:
             run(*db, QStringLiteral("UPDATE Details SET Assessed_Next_ = ") + dateOf(QStringLiteral("ID"), 3));
@@ -187,11 +253,37 @@ int main(int argc, char **argv)
                 "years ahead. Setup %s.\n\n",
                 total, qPrintable(formatTime(nowSeconds(timer))));
 
-    qsizetype lines = 0;
-    const double due = timeDue(dataDir, runs, &lines);
-    std::printf("%-34s %10s   target < 100 ms  %s   (%lld lines)\n", "What Is Due, 30 days, 4 sections",
-                qPrintable(formatTime(due)), due < 0.1 ? "PASS" : "MISS", static_cast<long long>(lines));
+    qsizetype lines = 0, rows = 0;
+    const Timing due = timed(runs, [&] { lines = dueItems(dataDir).size(); });
+    const Timing bare = timed(runs, [&] { rows = bareSelects(dataDir); });
+    // The view as Sections > What Is Due opens: the lines read, then its
+    // model, column widths and list of people, then drawn once.
+    const Timing shown = timed(runs, [&] {
+        DueView view;
+        view.setItems(dueItems(dataDir), 30);
+        view.resize(1100, 600);
+        if (view.grab().isNull())
+            die(QStringLiteral("the view did not draw"));
+    });
+    // A filter on the filled view, chosen and cleared again: the lines stay,
+    // only which of them show changes.
+    DueView filled;
+    filled.setItems(dueItems(dataDir), 30);
+    int filteredRows = 0;
+    const Timing filtered = timed(runs, [&] {
+        filled.setSectionFilter(QStringLiteral("Risk"));
+        filteredRows = filled.visibleRowCount();
+        filled.setSectionFilter({});
+    });
+    report("What Is Due, 30 days, 4 sections", due,
+           QStringLiteral("target < 100 ms  %1   (%2 lines)").arg(due.wall < 0.1 ? "PASS" : "MISS").arg(lines));
+    report("  its SELECTs run bare", bare, QStringLiteral("(%1 rows stepped through, the files opened alike)").arg(rows));
+    report("  read, put in the view, drawn", shown, QString());
+    report("  Risk only, then all again", filtered, QStringLiteral("(%1 lines of Risk)").arg(filteredRows));
+    std::fflush(stdout);
 
+    if (qEnvironmentVariable("ALDMERE_BENCH_ONLY") == QLatin1String("due"))
+        return 0;
     const auto risk = dir.open(DbFile::Risk, Database::Mode::ReadWrite, &error);
     if (!risk)
         die(error);

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <vector>
 
 namespace aldmere {
 
@@ -57,16 +58,38 @@ QList<DueSource> sources()
     };
 }
 
-// YYYY,MM,DD by hand: a parse by format string costs more than the query.
-QDate sortableDate(const QString &text)
+// YYYY,MM,DD as YYYYMMDD, or 0 where it is not a date the views write.
+// By hand: the list reads tens of thousands of them.
+int sortableDate(QStringView text)
 {
     if (text.size() != 10 || text[4] != QLatin1Char(',') || text[7] != QLatin1Char(','))
-        return {};
-    bool y = false, m = false, d = false;
-    const QDate date(QStringView(text).left(4).toInt(&y), QStringView(text).mid(5, 2).toInt(&m),
-                     QStringView(text).mid(8, 2).toInt(&d));
-    return y && m && d ? date : QDate();
+        return 0;
+    int value = 0;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + (c - u'0');
+    }
+    return QDate::isValid(value / 10000, value / 100 % 100, value % 100) ? value : 0;
 }
+
+// Days since a fixed day, by whole-number arithmetic (the proleptic
+// Gregorian calendar, years from 1): differences of it count days.
+int dayNumber(int yyyymmdd)
+{
+    int y = yyyymmdd / 10000;
+    const int m = yyyymmdd / 100 % 100;
+    const int d = yyyymmdd % 100;
+    if (m <= 2)
+        --y; // count from March, so that the leap day ends the year
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+}
+
+int yyyymmdd(const QDate &date) { return date.year() * 10000 + date.month() * 100 + date.day(); }
 
 QString kindWord(DueItem::Kind kind)
 {
@@ -100,14 +123,32 @@ QString sql(const SqlDialect &d, const DueSource &s)
 
 } // namespace
 
+QList<DueSelect> dueSelects(const SqlDialect &dialect)
+{
+    QList<DueSelect> selects;
+    for (const DueSource &s : sources())
+        selects.append({sectionInfo(s.section).file, sql(dialect, s)});
+    return selects;
+}
+
 std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate &today, int horizonDays,
                                            QString *error)
 {
     const QString until = today.addDays(horizonDays).toString(sortableFormat);
-    QList<DueItem> items;
+    const int todayNumber = dayNumber(yyyymmdd(today));
+    std::vector<DueItem> read;
+    // The order of the list, as one number per line (date, section, source)
+    // and the reference where those are equal.
+    struct Place {
+        quint64 key;
+        qsizetype index;
+    };
+    std::vector<Place> places;
     std::unique_ptr<Database> db;
     DbFile openFile = DbFile::Data;
-    for (const DueSource &s : sources()) {
+    const QList<DueSource> all = sources();
+    for (qsizetype source = 0; source < all.size(); ++source) {
+        const DueSource &s = all[source];
         const SectionInfo &info = sectionInfo(s.section);
         if (!db || openFile != info.file) {
             db = dir.open(info.file, Database::Mode::ReadOnly, error);
@@ -124,31 +165,40 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
             *error = db->describe(q.lastError());
             return std::nullopt;
         }
+        const QString word = kindWord(s.kind);
         while (q.next()) {
-            const QDate date = sortableDate(q.value(6).toString());
-            if (!date.isValid())
+            const int date = sortableDate(q.value(6).toString());
+            if (date == 0)
                 continue; // not a date the views write; nothing to judge by
-            DueItem item;
+            DueItem &item = read.emplace_back();
             item.section = s.section;
             item.kind = s.kind;
             item.entryId = q.value(0).toLongLong();
-            item.recordId = q.value(1).isNull() ? -1 : q.value(1).toLongLong();
+            const QVariant record = q.value(1);
+            item.recordId = record.isNull() ? -1 : record.toLongLong();
             item.reference = q.value(2).toString();
             item.name = q.value(3).toString();
-            item.what = s.titleField.isEmpty() ? kindWord(s.kind) : q.value(4).toString();
+            item.what = s.titleField.isEmpty() ? word : q.value(4).toString();
             item.forWhom = q.value(5).toString();
             item.date = date;
-            item.days = int(today.daysTo(date));
-            items << item;
+            item.days = dayNumber(date) - todayNumber;
+            places.push_back({quint64(date) << 16 | quint64(s.section) << 8 | quint64(source), qsizetype(read.size()) - 1});
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const DueItem &a, const DueItem &b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.section != b.section)
-            return a.section < b.section;
-        return a.reference < b.reference;
+    std::sort(places.begin(), places.end(), [&read](const Place &a, const Place &b) {
+        const quint64 aDay = a.key >> 8, bDay = b.key >> 8; // date and section
+        if (aDay != bDay)
+            return aDay < bDay;
+        if (const int c = read[a.index].reference.compare(read[b.index].reference); c != 0)
+            return c < 0;
+        if (a.key != b.key)
+            return a.key < b.key;
+        return read[a.index].recordId < read[b.index].recordId;
     });
+    QList<DueItem> items;
+    items.reserve(qsizetype(read.size()));
+    for (const Place &p : places)
+        items.append(std::move(read[p.index]));
     return items;
 }
 
@@ -181,8 +231,25 @@ QStringList dueCaptions()
 
 QStringList dueCells(const DueItem &item)
 {
-    return {sectionInfo(item.section).name, item.reference, item.name, item.what, item.forWhom,
-            DatePair::fromDate(item.date).display, dueDaysText(item.days)};
+    QStringList cells;
+    cells.reserve(dueColumnCount);
+    for (int c = 0; c < dueColumnCount; ++c)
+        cells << dueCell(item, c);
+    return cells;
+}
+
+QString dueCell(const DueItem &item, int column)
+{
+    switch (column) {
+    case 0: return sectionInfo(item.section).name;
+    case 1: return item.reference;
+    case 2: return item.name;
+    case 3: return item.what;
+    case 4: return item.forWhom;
+    case 5: return DatePair::fromDate(QDate(item.date / 10000, item.date / 100 % 100, item.date % 100)).display;
+    case dueDaysColumn: return dueDaysText(item.days);
+    }
+    return {};
 }
 
 QString dueDaysText(int days)

@@ -12,6 +12,7 @@
 namespace aldmere {
 
 class DataDirectory;
+class SqlDialect;
 
 // One thing due by a date: an action, an assessment, a substance review or a
 // training course.
@@ -23,7 +24,7 @@ struct DueItem {
     QString name;    // the entry's name or title
     QString what;    // the action or course title, "assessment" or "review"
     QString forWhom; // Action_By, the person trained, Assessed_By or Review_By
-    QDate date;
+    int date = 0;         // YYYYMMDD
     int days = 0;         // days left; below zero, days overdue
     qint64 entryId = -1;  // the entry's ID
     qint64 recordId = -1; // the action's or training record's ID1; -1 for the others
@@ -33,9 +34,19 @@ struct DueItem {
 
 // What is due across the four sections: dates that have passed (not done, for
 // actions and training) or fall within `horizonDays` of `today`, read from the
-// sortable date fields; sorted by date, so overdue first.
+// sortable date fields; sorted by date (overdue first), then section,
+// reference, kind and record.
 std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate &today, int horizonDays,
                                            QString *error);
+
+// The SELECTs the list is read with, in the order read, each with the file
+// it reads and one bound value: the last date wanted, YYYY,MM,DD. For
+// measuring the list against its bare queries.
+struct DueSelect {
+    DbFile file;
+    QString sql;
+};
+QList<DueSelect> dueSelects(const SqlDialect &dialect);
 
 // The notice after start-up: "7 actions overdue, 3 reviews due in 30 days";
 // empty when nothing is due.
@@ -44,6 +55,10 @@ QString dueSummary(const QList<DueItem> &items, int horizonDays);
 // The columns of the list, in views and printed lists alike.
 QStringList dueCaptions(); // Section, Reference, Name, Due, For, Date, Days
 QStringList dueCells(const DueItem &item);
+// One of them: what the views show, cell by cell as they are drawn.
+QString dueCell(const DueItem &item, int column);
+constexpr int dueColumnCount = 7;
+constexpr int dueDaysColumn = 6;
 
 // "Overdue 3 days", "Due today", "12 days left".
 QString dueDaysText(int days);

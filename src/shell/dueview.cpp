@@ -1,20 +1,73 @@
 #include "dueview.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QSet>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace aldmere {
 
-namespace {
-constexpr int itemRole = Qt::UserRole;
+void DueModel::setItems(QList<DueItem> items)
+{
+    beginResetModel();
+    m_items = std::move(items);
+    m_shown.resize(size_t(m_items.size()));
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        m_shown[i] = qsizetype(i);
+    endResetModel();
+}
+
+void DueModel::setFilter(const QString &section, const QString &person)
+{
+    const QString who = person.trimmed();
+    beginResetModel();
+    m_shown.clear();
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const DueItem &d = m_items[i];
+        if ((section.isEmpty() || sectionInfo(d.section).name == section)
+            && (who.isEmpty() || QStringView(d.forWhom).trimmed().compare(who, Qt::CaseInsensitive) == 0))
+            m_shown.push_back(i);
+    }
+    endResetModel();
+}
+
+int DueModel::rowOf(qsizetype index) const
+{
+    const auto found = std::lower_bound(m_shown.begin(), m_shown.end(), index);
+    return found != m_shown.end() && *found == index ? int(found - m_shown.begin()) : -1;
+}
+
+int DueModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
+
+int DueModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : dueColumnCount; }
+
+QVariant DueModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const DueItem &d = shownItem(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return dueCell(d, index.column());
+    case Qt::ForegroundRole: return d.overdue() ? QVariant(QColor(0xb0, 0x00, 0x00)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return index.column() == dueDaysColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default: return {};
+    }
+}
+
+QVariant DueModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_captions.size())
+        return m_captions[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 DueView::DueView(QWidget *parent) : QDialog(parent)
@@ -36,8 +89,9 @@ DueView::DueView(QWidget *parent) : QDialog(parent)
     auto *personLabel = new QLabel(QStringLiteral("&For"), this);
     m_people = new QComboBox(this);
     m_people->setObjectName(QStringLiteral("personFilter"));
-    m_people->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_people->setMinimumContentsLength(20);
+    // A width of its own: fitting it to thousands of names would measure each.
+    m_people->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_people->setMinimumContentsLength(24);
     personLabel->setBuddy(m_people);
     filters->addWidget(sectionLabel);
     filters->addWidget(m_sections);
@@ -47,12 +101,16 @@ DueView::DueView(QWidget *parent) : QDialog(parent)
     filters->addStretch(1);
     layout->addLayout(filters);
 
-    m_list = new QTreeWidget(this);
+    m_model = new DueModel(this);
+    m_list = new QTreeView(this);
     m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(true);
     m_list->setAlternatingRowColors(true);
-    m_list->setHeaderLabels(dueCaptions());
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setModel(m_model);
+    m_list->header()->setResizeContentsPrecision(100);
     layout->addWidget(m_list, 1);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -66,43 +124,42 @@ DueView::DueView(QWidget *parent) : QDialog(parent)
 
     connect(goTo, &QPushButton::clicked, this, &DueView::choose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QTreeWidget::itemActivated, this, [this] { choose(); });
+    connect(m_list, &QTreeView::activated, this, [this] { choose(); });
     connect(m_sections, &QComboBox::currentIndexChanged, this, &DueView::applyFilters);
     connect(m_people, &QComboBox::currentIndexChanged, this, &DueView::applyFilters);
     resize(1100, 600);
 }
 
-void DueView::setItems(const QList<DueItem> &items, int horizonDays)
+void DueView::setItems(QList<DueItem> items, int horizonDays)
 {
-    m_items = items;
     const qsizetype overdue = std::count_if(items.begin(), items.end(), [](const DueItem &i) { return i.overdue(); });
     m_heading->setText(QStringLiteral("%1 overdue, %2 due within %3 days")
                            .arg(overdue)
                            .arg(items.size() - overdue)
                            .arg(horizonDays));
+    // Each person once, whatever the case or blanks they were typed with.
     QStringList people;
-    QList<QTreeWidgetItem *> rows;
-    for (int i = 0; i < items.size(); ++i) {
-        const DueItem &d = items[i];
-        auto *row = new QTreeWidgetItem(dueCells(d));
-        row->setData(0, itemRole, i);
-        row->setTextAlignment(6, Qt::AlignRight | Qt::AlignVCenter);
-        if (d.overdue()) {
-            for (int c = 0; c < row->columnCount(); ++c)
-                row->setForeground(c, QColor(0xb0, 0x00, 0x00));
+    QSet<QString> met, folded; // as typed, and in one case
+    for (const DueItem &d : items) {
+        const QString who = d.forWhom.trimmed();
+        if (who.isEmpty() || met.contains(who))
+            continue;
+        met.insert(who);
+        const QString key = who.toCaseFolded();
+        if (!folded.contains(key)) {
+            folded.insert(key);
+            people << who;
         }
-        rows << row;
-        if (!d.forWhom.trimmed().isEmpty() && !people.contains(d.forWhom.trimmed(), Qt::CaseInsensitive))
-            people << d.forWhom.trimmed();
     }
-    m_list->clear();
-    m_list->addTopLevelItems(rows);
-    for (int c = 0; c < m_list->columnCount(); ++c)
+    std::sort(people.begin(), people.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    m_model->setItems(std::move(items));
+    // Widths from the first lines (by date) only: measuring every cell of a
+    // long list costs more than reading it.
+    for (int c = 0; c < m_model->columnCount(); ++c)
         m_list->resizeColumnToContents(c);
     m_list->setColumnWidth(2, std::min(m_list->columnWidth(2), 260));
     m_list->setColumnWidth(3, std::min(m_list->columnWidth(3), 220));
-    std::sort(people.begin(), people.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     {
         const QSignalBlocker blocker(m_people);
         m_people->clear();
@@ -124,58 +181,32 @@ void DueView::setPersonFilter(const QString &person)
 
 void DueView::applyFilters()
 {
-    const QString section = m_sections->currentIndex() <= 0 ? QString() : m_sections->currentText();
-    const QString person = m_people->currentIndex() <= 0 ? QString() : m_people->currentText();
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = m_list->topLevelItem(i);
-        const DueItem &d = m_items[row->data(0, itemRole).toInt()];
-        const bool shown = (section.isEmpty() || sectionInfo(d.section).name == section)
-                           && (person.isEmpty() || d.forWhom.trimmed().compare(person, Qt::CaseInsensitive) == 0);
-        row->setHidden(!shown);
-    }
-    // Enter goes to a line that shows.
-    QTreeWidgetItem *current = m_list->currentItem();
-    if (!current || current->isHidden()) {
-        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-            if (!m_list->topLevelItem(i)->isHidden()) {
-                m_list->setCurrentItem(m_list->topLevelItem(i));
-                break;
-            }
-        }
-    }
+    const QModelIndex current = m_list->currentIndex();
+    const qsizetype was = current.isValid() ? m_model->indexAt(current.row()) : -1;
+    m_model->setFilter(m_sections->currentIndex() <= 0 ? QString() : m_sections->currentText(),
+                       m_people->currentIndex() <= 0 ? QString() : m_people->currentText());
+    // Enter goes to a line that shows: the one that was current, else the first.
+    const int row = was >= 0 ? m_model->rowOf(was) : -1;
+    if (m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(std::max(row, 0), 0));
 }
 
 void DueView::choose()
 {
-    QTreeWidgetItem *row = m_list->currentItem();
-    if (!row || row->isHidden())
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
         return;
-    m_chosen = m_items[row->data(0, itemRole).toInt()];
+    m_chosen = m_model->shownItem(current.row());
     accept();
 }
 
-int DueView::visibleRowCount() const
-{
-    int n = 0;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        n += m_list->topLevelItem(i)->isHidden() ? 0 : 1;
-    return n;
-}
+int DueView::visibleRowCount() const { return m_model->rowCount(); }
 
 QStringList DueView::visibleRow(int index) const
 {
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = m_list->topLevelItem(i);
-        if (row->isHidden())
-            continue;
-        if (index-- == 0) {
-            QStringList cells;
-            for (int c = 0; c < row->columnCount(); ++c)
-                cells << row->text(c);
-            return cells;
-        }
-    }
-    return {};
+    if (index < 0 || index >= m_model->rowCount())
+        return {};
+    return dueCells(m_model->shownItem(index));
 }
 
 } // namespace aldmere

@@ -480,7 +480,7 @@ void MainWindow::showDue()
         return;
     }
     DueView view(this);
-    view.setItems(*items, horizon);
+    view.setItems(std::move(*items), horizon);
     m_session.dialogs().exec(view);
     if (view.chosen())
         goToDue(*view.chosen());

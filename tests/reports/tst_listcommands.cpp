@@ -111,6 +111,8 @@ private slots:
     void dueSummaryAndDaysSetting();
     void dueCommandRefusesBadArguments_data();
     void dueCommandRefusesBadArguments();
+    void dueDaysAcrossMonthEndsAndLeapYears_data();
+    void dueDaysAcrossMonthEndsAndLeapYears();
     void dueAsPdf();
     void historyOfAnEntry();
     void verifyHistoryFindsLinesChangedByHand();
@@ -196,6 +198,48 @@ void ListCommandsTest::dueCommandRefusesBadArguments()
     QCOMPARE(ListCommands::due(options, days, today, &error), 1);
     QCOMPARE(error, message);
     QVERIFY(!QFile::exists(f.dir.filePath("due.csv")));
+}
+
+void ListCommandsTest::dueDaysAcrossMonthEndsAndLeapYears_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("leap day ahead") << QDate(2028, 2, 28) << "2028,03,01" << true;
+    QTest::newRow("no leap day ahead") << QDate(2027, 2, 28) << "2027,03,01" << true;
+    QTest::newRow("century without one") << QDate(2100, 2, 28) << "2100,03,01" << true;
+    QTest::newRow("fourth century with one") << QDate(2000, 2, 28) << "2000,03,01" << true;
+    QTest::newRow("over the year end") << QDate(2027, 1, 2) << "2026,12,31" << true;
+    QTest::newRow("ten years overdue") << QDate(2026, 6, 15) << "2016,06,14" << true;
+    QTest::newRow("the leap day itself") << QDate(2024, 3, 1) << "2024,02,29" << true;
+    QTest::newRow("no such day") << QDate(2026, 6, 15) << "2026,02,30" << false;
+    QTest::newRow("no leap day that year") << QDate(2026, 6, 15) << "2025,02,29" << false;
+    QTest::newRow("month of one digit") << QDate(2026, 6, 15) << "2026,6,01," << false;
+    QTest::newRow("not digits") << QDate(2026, 6, 15) << "2026,0x,01" << false;
+}
+
+// The days are counted by whole numbers from the stored YYYY,MM,DD; QDate
+// says what they must come to.
+void ListCommandsTest::dueDaysAcrossMonthEndsAndLeapYears()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, stored);
+    QFETCH(bool, listed);
+    test::ReportsFixture f;
+    {
+        auto db = f.open(DbFile::COSHH);
+        test::ReportsFixture::addEntry(*db, Section::COSHH,
+                                       {{"Details.Substance_Name", "Bleach"}, {"Details.Next_Review_Date_", stored}});
+    }
+    QString error;
+    const auto items = readDueItems(DataDirectory(f.session.dataDirectory), day, 30, &error);
+    QVERIFY2(items, qPrintable(error));
+    QCOMPARE(items->size(), listed ? 1 : 0);
+    if (!listed)
+        return;
+    const QDate date = QDate::fromString(stored, "yyyy,MM,dd");
+    QCOMPARE(items->first().days, day.daysTo(date));
+    QCOMPARE(dueCells(items->first()).at(5), DatePair::fromDate(date).display);
 }
 
 void ListCommandsTest::dueAsPdf()

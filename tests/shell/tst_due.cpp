@@ -12,6 +12,7 @@
 #include "viewlayout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -19,7 +20,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace aldmere;
 
@@ -97,6 +98,7 @@ private slots:
     void filtersBySectionAndPerson();
     void enterGoesToTheEntryAndOpensTheAction();
     void doubleClickOpensTheTrainingRecord();
+    void sectionChosenByKeysThenEnterGoesToItsLine();
     void userSetupKeepsTheHorizonInTheDataSet();
     void historyOfTheCurrentEntryNewestFirstByField();
     void detailViewsOfferTheirEntrysHistory();
@@ -179,8 +181,7 @@ void DueTest::doubleClickOpensTheTrainingRecord()
         view.show();
         if (!QTest::qWaitForWindowExposed(&view))
             return int(QDialog::Rejected);
-        QTreeWidgetItem *second = view.list()->topLevelItem(1);
-        const QRect place = view.list()->visualItemRect(second);
+        const QRect place = view.list()->visualRect(view.list()->model()->index(1, 0));
         // The first click of a double click picks the line, the second goes to it.
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, place.center());
         QTest::mouseDClick(view.list()->viewport(), Qt::LeftButton, {}, place.center());
@@ -194,6 +195,37 @@ void DueTest::doubleClickOpensTheTrainingRecord()
     QVERIFY(f.dialogs.allStepsUsed());
     QCOMPARE(f.window->currentSection(), Section::Human);
     QCOMPARE(f.shown(Section::Human, "Title_Init_Surname"), "Mr J Smith");
+    QCOMPARE(course, "First aid");
+}
+
+void DueTest::sectionChosenByKeysThenEnterGoesToItsLine()
+{
+    DueFixture f;
+    QString shownSection, course;
+    int rows = -1;
+    f.dialogs.then([&](QDialog &d) {
+        auto &view = static_cast<DueView &>(d);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return int(QDialog::Rejected);
+        // The overdue Risk action is the current line; Alt+S, Down picks Human.
+        QTest::keyClick(&view, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        shownSection = view.sectionFilter()->currentText();
+        rows = view.visibleRowCount();
+        view.list()->setFocus();
+        QTest::keyClick(view.list(), Qt::Key_Return);
+        return view.result();
+    });
+    f.dialogs.then([&](QDialog &d) {
+        course = static_cast<DetailView &>(d).text("Training_Course_Title");
+        return int(QDialog::Rejected);
+    });
+    f.window->action("actionWhatIsDue")->trigger();
+    QVERIFY(f.dialogs.allStepsUsed());
+    QCOMPARE(shownSection, "Human");
+    QCOMPARE(rows, 1);
+    QCOMPARE(f.window->currentSection(), Section::Human);
     QCOMPARE(course, "First aid");
 }
 
