@@ -1,15 +1,20 @@
 // Times the Risk entry set at full size against the same work written as plain
 // SQL on the same file. A report, not a test: it always exits with 0.
 //
-// Usage: bench_datastore [--entries N]   (or ALDMERE_BENCH_ENTRIES; default 100000)
+// Usage: bench_datastore [--entries N] [--engine sqlite|postgresql]
+//        (entries or ALDMERE_BENCH_ENTRIES; default 100000)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
 // The data set is built once per size into the cache folder and copied from there.
+// --engine postgresql copies it into a database of its own on the server that
+// ALDMERE_BENCH_POSTGRESQL (else ALDMERE_TEST_POSTGRESQL) names by its
+// connection text, the plain SQL on the same server.
 
 #include "benchdata.h"
 #include "conventions.h"
 #include "criteria.h"
 #include "database.h"
 #include "datadirectory.h"
+#include "datasetcopy.h"
 #include "jetpattern.h"
 #include "recordset.h"
 #include "schema.h"
@@ -333,7 +338,23 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 
-    const int total = entriesWanted(argc, argv);
+    // --engine is taken out; what is left is read as before.
+    QString engine = QStringLiteral("sqlite");
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--engine") && i + 1 < argc)
+            engine = QString::fromLocal8Bit(argv[++i]);
+        else if (a.startsWith(QLatin1String("--engine=")))
+            engine = a.mid(9);
+        else
+            rest.push_back(argv[i]);
+    }
+    if (engine != QLatin1String("sqlite") && engine != QLatin1String("postgresql"))
+        die(QStringLiteral("--engine takes sqlite or postgresql"));
+    const bool onServer = engine == QLatin1String("postgresql");
+
+    const int total = entriesWanted(int(rest.size()), rest.data());
     const int runs = runsWanted(7);
 
     QTemporaryDir tmp;
@@ -342,16 +363,44 @@ int main(int argc, char **argv)
     const QString dataDir = tmp.path() + QStringLiteral("/data");
 
     std::unique_ptr<Database> db = riskDataSet(total, dataDir);
+    // On a server the cached data set is copied there, as a site moves its own.
+    std::unique_ptr<ServerScratch> server;
+    if (onServer) {
+        const QString folder = QFileInfo(db->path()).absolutePath();
+        db.reset();
+        const QString text = qEnvironmentVariableIsSet("ALDMERE_BENCH_POSTGRESQL")
+                                 ? qEnvironmentVariable("ALDMERE_BENCH_POSTGRESQL")
+                                 : qEnvironmentVariable("ALDMERE_TEST_POSTGRESQL");
+        if (text.isEmpty())
+            die(QStringLiteral("--engine postgresql needs ALDMERE_BENCH_POSTGRESQL, a connection text"));
+        server = std::make_unique<ServerScratch>(text);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        DataSetCopy::Summary copied;
+        if (!DataSetCopy::run(folder, server->text(), &copied, &error))
+            die(QStringLiteral("copy to the server: ") + error);
+        std::printf("Copied to the server in %s\n", qPrintable(formatTime(nowSeconds(timer))));
+        db = DataDirectory(server->text()).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
+        if (!db)
+            die(QStringLiteral("open Risk: ") + error);
+    }
     const qint64 entries = db->scalar(QStringLiteral("SELECT count(*) FROM Detail")).value_or(0).toLongLong();
 
-    std::printf("Risk entries: %lld   runs per figure: %d   SQLite %s, journal %s, synchronous %s\n",
-                entries, runs, qPrintable(db->scalar(QStringLiteral("SELECT sqlite_version()")).value_or(QVariant()).toString()),
-                qPrintable(db->scalar(QStringLiteral("PRAGMA journal_mode")).value_or(QVariant()).toString()),
-                qPrintable(db->scalar(QStringLiteral("PRAGMA synchronous")).value_or(QVariant()).toString()));
-    std::printf("File %.1f MB\n\n", double(QFileInfo(db->path()).size()) / 1e6);
+    if (onServer) {
+        std::printf("Risk entries: %lld   runs per figure: %d   %s\n\n", entries, runs,
+                    qPrintable(db->scalar(QStringLiteral("SELECT version()")).value_or(QVariant()).toString()));
+    } else {
+        std::printf("Risk entries: %lld   runs per figure: %d   SQLite %s, journal %s, synchronous %s\n", entries, runs,
+                    qPrintable(db->scalar(QStringLiteral("SELECT sqlite_version()")).value_or(QVariant()).toString()),
+                    qPrintable(db->scalar(QStringLiteral("PRAGMA journal_mode")).value_or(QVariant()).toString()),
+                    qPrintable(db->scalar(QStringLiteral("PRAGMA synchronous")).value_or(QVariant()).toString()));
+        std::printf("File %.1f MB\n\n", double(QFileInfo(db->path()).size()) / 1e6);
+    }
     std::fflush(stdout);
 
     const QSqlDatabase conn = db->connection();
+    const SqlDialect &dialect = db->dialect();
     std::vector<Row> rows;
 
     // Layer and plain runs alternate so that drift (cache, file growth) hits both alike.
@@ -517,9 +566,17 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < adds; ++i) {
-                bool ok = db->exec(QStringLiteral("BEGIN"))
-                          && db->exec(QStringLiteral("INSERT INTO Detail (Ostrel) VALUES (?)"), {ostrel::added});
-                const qint64 id = ok ? db->scalar(QStringLiteral("SELECT last_insert_rowid()")).value_or(-1).toLongLong() : -1;
+                bool ok = db->exec(QStringLiteral("BEGIN"));
+                // The new key as the engine gives it: the driver's last id or RETURNING.
+                QSqlQuery insert(conn);
+                ok = ok && insert.prepare(QStringLiteral("INSERT INTO Detail (Ostrel) VALUES (?)") + dialect.returningKey());
+                insert.addBindValue(ostrel::added);
+                ok = ok && insert.exec();
+                const qint64 id = !ok ? -1
+                                  : dialect.returningKey().isEmpty() ? insert.lastInsertId().toLongLong()
+                                  : insert.next()                    ? insert.value(0).toLongLong()
+                                                                     : -1;
+                insert.finish();
                 ok = ok && id > 0 && db->exec(QStringLiteral("INSERT INTO Hazard (ID) VALUES (?)"), {id})
                      && db->exec(QStringLiteral("INSERT INTO Risk_Tbl (ID) VALUES (?)"), {id})
                      && db->exec(QStringLiteral("INSERT INTO Notes (ID) VALUES (?)"), {id})
@@ -565,8 +622,10 @@ int main(int argc, char **argv)
         QSqlQuery write(conn);
         QSqlQuery reread(conn);
         reread.setForwardOnly(true);
-        if (!write.prepare(QStringLiteral("UPDATE \"Detail\" SET \"Risk_Description\" = ? WHERE rowid = ?"))
-            || !reread.prepare(QStringLiteral("SELECT * FROM \"Detail\" WHERE rowid = ?")))
+        const QString detail = dialect.quoteIdentifier(QStringLiteral("Detail"));
+        if (!write.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                               .arg(detail, dialect.quoteIdentifier(QStringLiteral("Risk_Description"))))
+            || !reread.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(detail)))
             die(write.lastError().text());
         auto plain = [&] {
             QElapsedTimer t;

@@ -6,6 +6,7 @@
 #include "schema.h"
 #include "searchindex.h"
 #include "starterdata.h"
+#include "sqldialect.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -459,10 +463,49 @@ qint64 fill(Database &db, Section section, int total)
         rows(id, rng, DatePair::fromDate(on), period,
              DatePair::fromDate(on.addMonths(period.section(QLatin1Char(' '), 0, 0).toInt())));
     }
+    inserters.clear();
+    // The rows came with their own numbers: counters and row keys go on after them.
+    for (const TableDef &table : db.definition().tables) {
+        for (const SqlFragment &step : db.dialect().keysContinueAfter(table, 0)) {
+            if (!db.exec(step.sql, step.params))
+                die(QStringLiteral("fill of %1: %2").arg(table.name, db.lastError()));
+        }
+    }
     if (!transaction.commit())
         die(QStringLiteral("fill commit of %1 failed: %2").arg(info.name, db.lastError()));
-    inserters.clear();
     return entries();
+}
+
+ServerScratch::ServerScratch(const QString &connectionText)
+    : m_connection(QStringLiteral("bench-server-admin"))
+{
+    const QUrl url(connectionText);
+    const QUrlQuery query(url);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    db.setHostName(query.hasQueryItem(QStringLiteral("host")) ? query.queryItemValue(QStringLiteral("host")) : url.host());
+    db.setPort(query.hasQueryItem(QStringLiteral("port")) ? query.queryItemValue(QStringLiteral("port")).toInt() : url.port());
+    db.setUserName(query.hasQueryItem(QStringLiteral("user")) ? query.queryItemValue(QStringLiteral("user")) : url.userName());
+    db.setDatabaseName(url.path().mid(1));
+    if (!db.open())
+        die(QStringLiteral("cannot reach the server: ") + db.lastError().text());
+    m_database = QStringLiteral("bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE DATABASE ") + m_database))
+        die(QStringLiteral("cannot make a database on the server: ") + q.lastError().text());
+    QUrl own = url;
+    own.setPath(QLatin1Char('/') + m_database);
+    m_text = own.toString();
+}
+
+ServerScratch::~ServerScratch()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
 }
 
 } // namespace aldmere::bench

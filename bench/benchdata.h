@@ -49,5 +49,22 @@ struct CachedData {
 };
 CachedData cachedDataSet(const QString &name, int total, const QList<Section> &sections, const QString &workDir);
 
+// A database of its own on the server a connection text names, dropped again
+// at the end; its own connection text names it.
+class ServerScratch
+{
+public:
+    explicit ServerScratch(const QString &connectionText);
+    ~ServerScratch();
+    ServerScratch(const ServerScratch &) = delete;
+    ServerScratch &operator=(const ServerScratch &) = delete;
+    QString text() const { return m_text; }
+
+private:
+    QString m_connection;
+    QString m_database;
+    QString m_text;
+};
+
 } // namespace bench
 } // namespace aldmere

@@ -1,4 +1,6 @@
 #include "commandline.h"
+#include "datadirectory.h"
+#include "datasetcopy.h"
 #include "listcommands.h"
 #include "mainwindow.h"
 #include "menushortcuts.h"
@@ -107,6 +109,29 @@ int createDataDirectory(int argc, char *argv[], const aldmere::CommandLine &line
     return 0;
 }
 
+// Moving a data set needs no display either.
+int copyDataSet(int argc, char *argv[], const aldmere::CommandLine &line)
+{
+    QCoreApplication app(argc, argv);
+    // A connection text names a server and is taken as written.
+    const auto place = [](const QString &given) {
+        return aldmere::DataDirectory(given).isServer() ? given : QDir(given).absolutePath();
+    };
+    const QString from = place(line.copyFrom);
+    const QString to = place(line.copyTo);
+    aldmere::DataSetCopy::Summary summary;
+    QString error;
+    if (!aldmere::DataSetCopy::run(from, to, &summary, &error)) {
+        QTextStream(stderr) << "aldmere: " << error << Qt::endl;
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << aldmere::DataSetCopy::describe(summary);
+    out << "Data set copied from " << aldmere::DataDirectory::displayName(from) << " to "
+        << aldmere::DataDirectory::displayName(to) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -125,6 +150,8 @@ int main(int argc, char *argv[])
         return 0;
     case aldmere::CommandLine::Mode::CreateDataDirectory:
         return createDataDirectory(argc, argv, line);
+    case aldmere::CommandLine::Mode::CopyData:
+        return copyDataSet(argc, argv, line);
     case aldmere::CommandLine::Mode::Report:
         return runReport(argc, argv, line);
     case aldmere::CommandLine::Mode::Due:

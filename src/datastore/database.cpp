@@ -2,6 +2,7 @@
 
 #include "boundquery.h"
 #include "history.h"
+#include "postgresdialect.h"
 #include "recordset.h"
 #include "schema.h"
 #include "sqlitedialect.h"
@@ -78,9 +79,39 @@ bool Database::fail(const QString &error)
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
+const SqlDialect &Database::dialectFor(const QString &path)
+{
+    if (ServerAddress::isServerText(path))
+        return PostgresDialect::instance();
+    return SqliteDialect::instance();
+}
+
 QString Database::describe(const QSqlError &error) const
 {
-    return m_dialect->plainError(error, QFileInfo(m_path).fileName());
+    if (m_dialect->connectionLost(error))
+        m_lost = true;
+    return m_dialect->plainError(error, m_dialect->displayName(m_path));
+}
+
+bool Database::ensureConnected()
+{
+    if (!m_lost)
+        return isOpen();
+    // Inside a transaction the server has undone it all; the caller must
+    // roll back first, so that nobody takes a half-written change for whole.
+    if (m_depth > 0)
+        return fail(QStringLiteral("The connection to the server of %1 was lost").arg(m_dialect->displayName(m_path)));
+    if (!QSqlDatabase::contains(m_connectionName))
+        return fail(QStringLiteral("Database is not open"));
+    QSqlDatabase db = connection();
+    db.close();
+    QString error;
+    if (!m_dialect->openConnection(db, m_path, m_mode == Mode::ReadOnly, false, &error))
+        return fail(error);
+    m_lost = false;
+    ++m_generation;
+    ++m_writes; // whatever was cached may be stale
+    return true;
 }
 
 bool Database::isOpen() const
@@ -92,6 +123,8 @@ bool Database::open(const QString &path, Mode mode)
 {
     close();
     m_error.clear();
+    m_dialect = &dialectFor(path);
+    m_mode = mode;
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
@@ -196,6 +229,8 @@ bool Database::create(const QString &path)
 {
     close();
     m_error.clear();
+    m_dialect = &dialectFor(path);
+    m_mode = Mode::ReadWrite;
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
@@ -229,7 +264,7 @@ bool Database::create(const QString &path)
     if (!ok) {
         const QString why = stepError.isEmpty() ? m_error : stepError;
         close();
-        QFile::remove(path); // only ever a file this call made
+        m_dialect->discardCreated(path); // only ever what this call made
         return fail(QStringLiteral("Cannot create database file %1: %2").arg(QDir::toNativeSeparators(path), why));
     }
     return true;
@@ -254,12 +289,15 @@ void Database::close()
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_depth = 0;
+    m_lost = false;
     m_path.clear();
     m_searchIndexes.clear();
 }
 
 bool Database::exec(const QString &sql, const QVariantList &params)
 {
+    if (m_lost && !ensureConnected())
+        return false;
     if (!isOpen())
         return fail(QStringLiteral("Database is not open"));
     QSqlQuery q(connection());
@@ -290,6 +328,8 @@ std::optional<QVariant> Database::scalar(const QString &sql, const QVariantList 
 
 std::optional<QVariantList> Database::firstRow(const QString &sql, const QVariantList &params)
 {
+    if (m_lost && !ensureConnected())
+        return std::nullopt;
     if (!isOpen()) {
         fail(QStringLiteral("Database is not open"));
         return std::nullopt;
@@ -360,7 +400,8 @@ bool Database::rollback()
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to roll back"));
-    const bool ok = exec(m_dialect->rollbackToSavepoint(m_depth)) && exec(m_dialect->releaseSavepoint(m_depth));
+    const QString release = m_dialect->releaseAfterRollback(m_depth);
+    const bool ok = exec(m_dialect->rollbackToSavepoint(m_depth)) && (release.isEmpty() || exec(release));
     --m_depth;
     for (Recordset *rs : m_recordsets)
         rs->transactionRolledBack(m_depth);
@@ -382,17 +423,23 @@ bool Database::endWrite(bool keep)
     // Undone without telling the record sets: the writer keeps its edit for a retry.
     const QString why = m_error;
     execQuietly(m_dialect->rollbackToSavepoint(m_depth));
-    execQuietly(m_dialect->releaseSavepoint(m_depth));
+    if (const QString release = m_dialect->releaseAfterRollback(m_depth); !release.isEmpty())
+        execQuietly(release);
     --m_depth;
     m_error = why;
     return false;
 }
 
-bool Database::setBusyTimeout(int ms) { return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)); }
+bool Database::setBusyTimeout(int ms)
+{
+    const QString sql = m_dialect->busyTimeoutStatement(ms);
+    return sql.isEmpty() || execQuietly(sql);
+}
 
 qint64 Database::changeStamp()
 {
-    const auto v = scalar(QStringLiteral("PRAGMA data_version"));
+    const QString sql = m_dialect->changeStampQuery();
+    const auto v = sql.isEmpty() ? std::optional<QVariant>() : scalar(sql);
     return ((v ? v->toLongLong() : 0) << 40) + m_writes;
 }
 

@@ -86,8 +86,16 @@ public:
     qint64 changeStamp();
 
     QSqlDatabase connection() const;
-    // An engine error in plain words, naming this file.
+    // An engine error in plain words, naming this file. A lost connection is
+    // noted, and the next statement connects again (outside a transaction).
     QString describe(const QSqlError &error) const;
+    // Connects again after a lost connection; true when connected.
+    bool ensureConnected();
+    // Changes each time the connection is made again: statements prepared on
+    // the old one must be prepared anew.
+    int connectionGeneration() const { return m_generation; }
+    // The engine a path names: a connection text names a server, anything else a file.
+    static const SqlDialect &dialectFor(const QString &path);
 
 private:
     friend class Recordset;
@@ -101,6 +109,9 @@ private:
     const SqlDialect *m_dialect;
     QString m_connectionName;
     QString m_path;
+    Mode m_mode = Mode::ReadWrite;
+    mutable bool m_lost = false;
+    int m_generation = 0;
     QString m_error;
     int m_depth = 0;
     qint64 m_writes = 0;

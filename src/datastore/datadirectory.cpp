@@ -1,5 +1,6 @@
 #include "datadirectory.h"
 
+#include "postgresdialect.h"
 #include "schema.h"
 
 #include <QDir>
@@ -10,6 +11,35 @@ namespace aldmere {
 
 DataDirectory::DataDirectory(const QString &path) : m_path(path) {}
 
+bool DataDirectory::isServer() const { return ServerAddress::isServerText(m_path); }
+
+QString DataDirectory::displayName() const
+{
+    return isServer() ? PostgresDialect::instance().displayName(ServerAddress::withoutSchema(m_path))
+                      : QDir::toNativeSeparators(m_path);
+}
+
+// "Human.MDB" is the schema human, "Prt_Head.mdb" prt_head.
+QString DataDirectory::serverPath(DbFile file) const
+{
+    return ServerAddress::withoutSchema(m_path) + QLatin1Char('#') + QFileInfo(fileName(file)).completeBaseName().toLower();
+}
+
+std::optional<QList<DbFile>> DataDirectory::serverFiles(QString *error) const
+{
+    const auto schemas = PostgresDialect::schemas(m_path, error);
+    if (!schemas)
+        return std::nullopt;
+    QList<DbFile> present;
+    for (DbFile f : allFiles()) {
+        QString ignored;
+        const auto address = ServerAddress::parse(serverPath(f), &ignored);
+        if (address && schemas->contains(address->schema))
+            present << f;
+    }
+    return present;
+}
+
 QList<DbFile> DataDirectory::allFiles()
 {
     return {DbFile::Human, DbFile::Risk, DbFile::COSHH, DbFile::Event, DbFile::Data, DbFile::User, DbFile::PrtHead};
@@ -19,6 +49,9 @@ QString DataDirectory::fileName(DbFile file) { return schema::database(file).fil
 
 QString DataDirectory::find(DbFile file) const
 {
+    // Whether a schema is there, opening it tells: asking costs a connection.
+    if (isServer())
+        return serverPath(file);
     const QString wanted = fileName(file);
     const QDir dir(m_path);
     if (!dir.exists())
@@ -33,10 +66,17 @@ QString DataDirectory::find(DbFile file) const
     return {};
 }
 
-QString DataDirectory::newFilePath(DbFile file) const { return QDir(m_path).filePath(fileName(file)); }
+QString DataDirectory::newFilePath(DbFile file) const
+{
+    return isServer() ? serverPath(file) : QDir(m_path).filePath(fileName(file));
+}
 
 QList<DbFile> DataDirectory::presentFiles() const
 {
+    if (isServer()) {
+        QString ignored;
+        return serverFiles(&ignored).value_or(QList<DbFile>());
+    }
     QList<DbFile> present;
     for (DbFile f : allFiles()) {
         if (!find(f).isEmpty())
@@ -47,6 +87,15 @@ QList<DbFile> DataDirectory::presentFiles() const
 
 QList<DbFile> DataDirectory::missingFiles() const
 {
+    if (isServer()) {
+        const QList<DbFile> present = presentFiles();
+        QList<DbFile> missing;
+        for (DbFile f : allFiles()) {
+            if (!present.contains(f))
+                missing << f;
+        }
+        return missing;
+    }
     QList<DbFile> missing;
     for (DbFile f : allFiles()) {
         if (find(f).isEmpty())
@@ -57,6 +106,15 @@ QList<DbFile> DataDirectory::missingFiles() const
 
 bool DataDirectory::isWritable(QString *why) const
 {
+    if (isServer()) {
+        QStringList schemas;
+        for (DbFile f : allFiles())
+            schemas << serverPath(f).section(QLatin1Char('#'), 1);
+        const auto may = PostgresDialect::mayWrite(m_path, schemas, why);
+        if (may && !*may)
+            *why = QStringLiteral("The data set %1 cannot be written by you").arg(displayName());
+        return may.value_or(false);
+    }
     const QFileInfo dir(m_path);
     if (!dir.isWritable()) {
         *why = QStringLiteral("The data directory %1 cannot be written by you").arg(QDir::toNativeSeparators(m_path));
@@ -75,6 +133,15 @@ bool DataDirectory::isWritable(QString *why) const
 
 DataDirectory::State DataDirectory::state() const
 {
+    if (isServer()) {
+        QString ignored;
+        const auto present = serverFiles(&ignored);
+        if (!present)
+            return State::NoDirectory;
+        if (present->isEmpty())
+            return State::NoFiles;
+        return present->size() == allFiles().size() ? State::AllFiles : State::SomeFiles;
+    }
     if (!QFileInfo(m_path).isDir())
         return State::NoDirectory;
     const qsizetype present = presentFiles().size();
@@ -85,6 +152,21 @@ DataDirectory::State DataDirectory::state() const
 
 bool DataDirectory::check(QString *error) const
 {
+    if (isServer()) {
+        const auto present = serverFiles(error);
+        if (!present)
+            return false;
+        if (present->size() == allFiles().size())
+            return true;
+        QStringList names;
+        for (DbFile f : allFiles()) {
+            if (!present->contains(f))
+                names << serverPath(f).section(QLatin1Char('#'), 1);
+        }
+        *error = present->isEmpty() ? QStringLiteral("The database %1 holds no data set").arg(displayName())
+                                    : QStringLiteral("The data set %1 lacks %2").arg(displayName(), names.join(QStringLiteral(", ")));
+        return false;
+    }
     const QString shown = QDir::toNativeSeparators(m_path);
     switch (state()) {
     case State::AllFiles: return true;
@@ -105,7 +187,7 @@ std::unique_ptr<Database> DataDirectory::open(DbFile file, Database::Mode mode, 
 {
     const QString path = find(file);
     if (path.isEmpty()) {
-        *error = QStringLiteral("Database file %1 not found in %2").arg(fileName(file), QDir::toNativeSeparators(m_path));
+        *error = QStringLiteral("Database file %1 not found in %2").arg(fileName(file), displayName());
         return nullptr;
     }
     auto db = std::make_unique<Database>(schema::database(file));

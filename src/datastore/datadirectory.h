@@ -7,17 +7,24 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace aldmere {
 
 // The data directory and its seven database files. The program spells the
 // file names in several letter cases, so they are found without regard to case.
+// A connection text instead of a folder names a data set on a server, whose
+// seven parts are schemas of one database.
 class DataDirectory
 {
 public:
     explicit DataDirectory(const QString &path);
 
     QString path() const { return m_path; }
+    bool isServer() const;
+    // The folder, or the database and server, as a user reads it.
+    QString displayName() const;
+    static QString displayName(const QString &path) { return DataDirectory(path).displayName(); }
     static QList<DbFile> allFiles();
     static QString fileName(DbFile file); // as the program spells it, e.g. "Human.MDB"
 
@@ -43,6 +50,10 @@ public:
     std::unique_ptr<Database> open(DbFile file, Database::Mode mode, QString *error) const;
 
 private:
+    // The parts present on the server, or nothing when it cannot be asked.
+    std::optional<QList<DbFile>> serverFiles(QString *error) const;
+    QString serverPath(DbFile file) const;
+
     QString m_path;
 };
 

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "schemabuild.h"
+#include "postgresdialect.h"
 #include "sqldialect.h"
 
 #include <QCryptographicHash>
@@ -24,7 +25,8 @@ QString &storedUserName()
 
 QString fileNameOf(const Database &db)
 {
-    const QString name = QFileInfo(db.path()).fileName();
+    // A part of a data set on a server keeps the name of the file it stands for.
+    const QString name = ServerAddress::isServerText(db.path()) ? QString() : QFileInfo(db.path()).fileName();
     return name.isEmpty() ? db.definition().fileName : name;
 }
 
@@ -184,8 +186,13 @@ bool append(Database &db, QList<Line> &lines, QString *error)
 {
     const SqlDialect &d = db.dialect();
     const QString quoted = d.quoteIdentifier(tableName());
-    // Read inside the caller's write, which already holds the file's write
-    // lock: no other user can append between this read and the insert.
+    // Read inside the caller's write, which holds the file's write lock (or,
+    // on an engine that locks less, this table's): no other user can append
+    // between this read and the insert.
+    if (const QString lock = d.lockForAppend(quoted); !lock.isEmpty() && !db.exec(lock)) {
+        *error = db.lastError();
+        return false;
+    }
     const auto last = db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
                                     .arg(d.quoteIdentifier(QStringLiteral("Line_Hash")), quoted,
                                          d.quoteIdentifier(QStringLiteral("Line"))));
@@ -207,7 +214,8 @@ bool append(Database &db, QList<Line> &lines, QString *error)
     }
     QSqlQuery q(db.connection());
     if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoted, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+                       .arg(quoted, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                   + d.returningKey())) {
         *error = db.describe(q.lastError());
         return false;
     }
@@ -224,7 +232,8 @@ bool append(Database &db, QList<Line> &lines, QString *error)
             *error = db.describe(q.lastError());
             return false;
         }
-        l.number = q.lastInsertId().toLongLong();
+        l.number = d.returningKey().isEmpty() ? q.lastInsertId().toLongLong()
+                                              : (q.next() ? q.value(0).toLongLong() : 0);
         previous = l.hash;
     }
     return true;

@@ -144,6 +144,44 @@ QString JetPattern::toJetText() const
     return out;
 }
 
+QString JetPattern::toRegex() const
+{
+    // Every character that is not a letter or digit is escaped, so that
+    // literal text is always matched as itself.
+    const auto escaped = [](QChar c) {
+        return c.isLetterOrNumber() || c.unicode() >= 128 ? QString(c) : QLatin1Char('\\') + c;
+    };
+    QString out = QStringLiteral("^");
+    for (const Piece &piece : m_pieces) {
+        switch (piece.kind) {
+        case Kind::AnyRun: out += QLatin1String(".*"); break;
+        case Kind::OneChar: out += QLatin1Char('.'); break;
+        case Kind::OneDigit: out += QLatin1String("[0-9]"); break;
+        case Kind::List: {
+            out += QLatin1Char('[');
+            if (piece.negated)
+                out += QLatin1Char('^');
+            const QString &body = piece.text;
+            for (qsizetype i = 0; i < body.size(); ++i) {
+                if (i + 2 < body.size() && body[i + 1] == QLatin1Char('-')) {
+                    out += escaped(body[i]) + QLatin1Char('-') + escaped(body[i + 2]);
+                    i += 2;
+                } else {
+                    out += escaped(body[i]);
+                }
+            }
+            out += QLatin1Char(']');
+            break;
+        }
+        case Kind::Literal:
+            for (QChar c : piece.text)
+                out += escaped(c);
+            break;
+        }
+    }
+    return out + QLatin1Char('$');
+}
+
 std::optional<QString> JetPattern::toSqlLike(QChar escape) const
 {
     QString out = QLatin1String(""); // never null: a null text binds as SQL NULL

@@ -41,6 +41,11 @@ public:
     // outside ASCII (LIKE folds ASCII letters only).
     std::optional<QString> toSqlLike(QChar escape) const;
 
+    // The same pattern as an anchored regular expression (POSIX, advanced
+    // flavour), for engines whose LIKE cannot take digits or lists; matched
+    // without regard to case by the caller.
+    QString toRegex() const;
+
     // The texts every match holds as they stand (letter case aside): the
     // literal pieces between wildcards and lists, longest runs first.
     QStringList literalRuns() const;

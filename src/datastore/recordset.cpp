@@ -139,6 +139,8 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
             m_objectFields << f.name;
     }
     m_lastBaseKey = 0;
+    if (!m_db->ensureConnected())
+        return fail(m_db->lastError());
     if (readKeys) {
         // Rows added after this by anyone else wait for the next opening.
         const auto last = m_db->scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(d.rowKey(), quotedTable()));
@@ -213,6 +215,10 @@ void Recordset::close()
 bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra,
                          std::vector<KeyRow> &out, bool counting) const
 {
+    if (!m_db->ensureConnected()) {
+        m_error = m_db->lastError();
+        return false;
+    }
     const SqlDialect &d = m_db->dialect();
     const QString key = d.rowKey();
     const bool forward = dir == Direction::Forward;
@@ -608,6 +614,10 @@ bool Recordset::fetch(Direction dir)
         if (m_place == Place::Start || m_place == Place::End)
             return false;
         m_current = m_place == Place::Base ? m_span[size_t(m_at)] : KeyRow{m_added[size_t(m_at)], {}};
+        if (!m_db->ensureConnected())
+            return fail(m_db->lastError());
+        if (m_fetchPrepared && m_fetchGeneration != m_db->connectionGeneration())
+            m_fetchPrepared = false;
         // Prepared on first use: sets opened only for adding never read a row.
         if (!m_fetchPrepared) {
             m_fetch = QSqlQuery(m_db->connection());
@@ -615,6 +625,7 @@ bool Recordset::fetch(Direction dir)
             if (!m_fetch.prepare(rowQuery(false)))
                 return fail(m_db->describe(m_fetch.lastError()));
             m_fetchPrepared = true;
+            m_fetchGeneration = m_db->connectionGeneration();
         }
         m_fetch.bindValue(0, m_current.key);
         if (!m_fetch.exec())
@@ -899,10 +910,11 @@ bool Recordset::update()
         marks << QStringLiteral("?");
         params << v;
     }
-    const QString sql = cols.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quotedTable(), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql = (cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(quotedTable(), cols.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", "))))
+                        + d.returningKey();
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
     if (!bindAndExec(q, sql, params)) {
@@ -910,7 +922,8 @@ bool Recordset::update()
         m_db->endWrite(false);
         return fail(why);
     }
-    const qint64 key = q.lastInsertId().toLongLong();
+    const qint64 key = d.returningKey().isEmpty() ? q.lastInsertId().toLongLong()
+                                                  : (q.next() ? q.value(0).toLongLong() : -1);
     q.finish();
     {
         const FieldDef *counter = m_table.counter();

@@ -198,6 +198,7 @@ private:
     bool m_goneElsewhere = false;  // ... by another user, found by a write
     QSqlQuery m_fetch;
     bool m_fetchPrepared = false;
+    int m_fetchGeneration = 0;
     mutable QSqlRecord m_record;
     bool m_recordValid = false;
     Mode m_mode = Mode::None;

@@ -1,8 +1,20 @@
 #include "sqldialect.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace aldmere {
+
+void SqlDialect::discardCreated(const QString &path) const { QFile::remove(path); }
+
+QString SqlDialect::lockForAppend(const QString &) const { return {}; }
+
+QString SqlDialect::busyTimeoutStatement(int) const { return {}; }
+
+QString SqlDialect::changeStampQuery() const { return {}; }
+
+QString SqlDialect::displayName(const QString &path) const { return QFileInfo(path).fileName(); }
 
 QString SqlDialect::quoteIdentifier(const QString &name) const
 {
@@ -99,6 +111,10 @@ std::optional<qint64> SqlDialect::lastCounterIssued(const QSqlDatabase &, const 
 {
     return std::nullopt;
 }
+
+QList<SqlFragment> SqlDialect::keysContinueAfter(const TableDef &, qint64) const { return {}; }
+
+QString SqlDialect::dropStatement(const QString &) const { return {}; }
 
 bool SqlDialect::setStopCheck(QSqlDatabase &, const std::function<bool()> *) const
 {

@@ -28,6 +28,9 @@ public:
     virtual bool openConnection(QSqlDatabase &db, const QString &path, bool readOnly, bool create,
                                 QString *error) const = 0;
 
+    // Removes what a create that failed made at `path`.
+    virtual void discardCreated(const QString &path) const;
+
     virtual QString quoteIdentifier(const QString &name) const;
     virtual QStringList createTableStatements(const TableDef &table) const = 0;
     virtual QString createIndexStatement(const QString &table, const QString &field) const;
@@ -74,9 +77,15 @@ public:
     // them; an engine that sorts them last must say NULLS FIRST / LAST here.
     virtual QString orderTerm(const QString &quotedField, bool descending) const;
 
+    // Appended to an INSERT so that it returns the new row's key; empty where
+    // the driver's last insert id gives it.
+    virtual QString returningKey() const { return {}; }
+
     virtual QString savepoint(int depth) const;
     virtual QString releaseSavepoint(int depth) const;
     virtual QString rollbackToSavepoint(int depth) const;
+    // What ends a savepoint once rolled back to (empty: nothing is left to end).
+    virtual QString releaseAfterRollback(int depth) const { return releaseSavepoint(depth); }
 
     // Tables that exist in an open file, compared without regard to case.
     virtual QStringList tableNames(const QSqlDatabase &db) const;
@@ -89,9 +98,31 @@ public:
 
     // Deletes the row whose key is bound to `?` and returns it as it was stored.
     virtual QString deleteReturningRow(const QString &quotedTable) const;
+    // A statement that keeps other users from appending to a table until this
+    // transaction ends; empty where a write already locks the whole file.
+    virtual QString lockForAppend(const QString &quotedTable) const;
     // The highest number a table's counter has handed out, where the engine
     // keeps it (numbers of rows since deleted included).
     virtual std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const;
+    // After rows were written with their own keys: statements after which the
+    // table's counter (or, where it has none, its row key) hands out numbers
+    // above every row's and above `lastIssued`.
+    virtual QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const;
+    // A statement, run on a connection to it, that removes the whole database
+    // of a data set at `path` with its tables; empty where it is a file.
+    virtual QString dropStatement(const QString &path) const;
+
+    // How long a write waits for another user's lock before it fails
+    // (empty: the engine cannot be told).
+    virtual QString busyTimeoutStatement(int ms) const;
+    // A number that changes whenever another connection writes (empty: none).
+    virtual QString changeStampQuery() const;
+
+    // The name errors give a database of the data set at `path`.
+    virtual QString displayName(const QString &path) const;
+    // True when the error means the connection itself is gone (a server
+    // restarted or unreachable); the next use connects again.
+    virtual bool connectionLost(const QSqlError &) const { return false; }
 
     // Why the engine refused, in words a user understands, naming the file.
     virtual QString plainError(const QSqlError &error, const QString &fileName) const;

@@ -314,6 +314,19 @@ std::optional<qint64> SqliteDialect::lastCounterIssued(const QSqlDatabase &db, c
     return q.value(0).toLongLong();
 }
 
+QList<SqlFragment> SqliteDialect::keysContinueAfter(const TableDef &table, qint64 lastIssued) const
+{
+    // A row key without a counter goes on from the highest row by itself. The
+    // counter record keeps the highest number handed out, also of rows
+    // deleted since, and already holds the highest row written; it never goes back.
+    if (!table.counter() || lastIssued <= 0)
+        return {};
+    return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ? AND seq < ?"), {table.name, lastIssued}},
+            {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, ? "
+                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?)"),
+             {table.name, lastIssued, table.name}}};
+}
+
 QString SqliteDialect::plainError(const QSqlError &error, const QString &fileName) const
 {
     const int code = error.nativeErrorCode().toInt() & 0xff; // the primary result code

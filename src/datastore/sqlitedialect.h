@@ -24,6 +24,9 @@ public:
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
+    QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const override;
+    QString busyTimeoutStatement(int ms) const override { return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms); }
+    QString changeStampQuery() const override { return QStringLiteral("PRAGMA data_version"); }
     QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();

@@ -240,8 +240,35 @@ bool fill(DbFile file, Database &db, QString *error)
 
 bool StarterData::create(const QString &directory, QString *error)
 {
-    const QString shown = QDir::toNativeSeparators(directory);
     const DataDirectory dir(directory);
+    if (dir.isServer()) {
+        // On a server the schemas are made; a part already there stops it all.
+        const DataDirectory::State state = dir.state();
+        if (state == DataDirectory::State::NoDirectory) { // the server cannot be reached; check() says why
+            dir.check(error);
+            return false;
+        }
+        if (state != DataDirectory::State::NoFiles) {
+            *error = QStringLiteral("The data set %1 already holds %2; nothing was created")
+                         .arg(dir.displayName(), DataDirectory::fileName(dir.presentFiles().value(0)));
+            return false;
+        }
+        for (DbFile f : DataDirectory::allFiles()) {
+            Database db(schema::database(f));
+            QString why;
+            if (!db.create(dir.newFilePath(f))) {
+                *error = db.lastError();
+                return false;
+            }
+            TransactionGuard transaction(db);
+            if (!fill(f, db, &why) || !transaction.commit()) {
+                *error = QStringLiteral("Cannot fill %1: %2").arg(DataDirectory::fileName(f), why.isEmpty() ? db.lastError() : why);
+                return false;
+            }
+        }
+        return true;
+    }
+    const QString shown = QDir::toNativeSeparators(directory);
     const bool madeDirectory = !QFileInfo::exists(directory);
     if (madeDirectory && !QDir().mkpath(directory)) {
         *error = QStringLiteral("Cannot create the data directory %1").arg(shown);

@@ -18,6 +18,7 @@ const QString due = QStringLiteral("due");
 const QString daysName = QStringLiteral("days");
 const QString history = QStringLiteral("history");
 const QString verifyHistory = QStringLiteral("verify-history");
+const QString copyData = QStringLiteral("copy-data");
 
 // The options QApplication takes out of the command line itself: with a value, then without.
 const QStringList qtWithValue{"platform",        "platformpluginpath", "platformtheme", "plugin",
@@ -49,6 +50,7 @@ QString CommandLine::usage()
         "       aldmere --due [--days N] (--pdf FILE | --csv FILE) [--data-dir DIR]\n"
         "       aldmere --history SECTION REFERENCE (--pdf FILE | --csv FILE) [--data-dir DIR]\n"
         "       aldmere --verify-history [--data-dir DIR]\n"
+        "       aldmere --copy-data FROM TO\n"
         "\n"
         "  --program-dir DIR      read the configuration files and pictures from DIR\n"
         "  --data-dir DIR         use the data directory DIR instead of the one aldmere.dat names\n"
@@ -61,6 +63,7 @@ QString CommandLine::usage()
         "  --days N               with --due: how many days ahead (default: the data set's setting)\n"
         "  --history SECTION      the history of the entry REFERENCE of SECTION, without a window\n"
         "  --verify-history       check the history chain of each file of the data set\n"
+        "  --copy-data FROM TO    copy the whole data set FROM into TO, which must hold none yet\n"
         "  --help                 show this text\n");
 }
 
@@ -85,7 +88,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
-    for (const QString &name : {programDir, dataDir, create, report, selectionName, pdf, csv, daysName, history})
+    for (const QString &name : {programDir, dataDir, create, report, selectionName, pdf, csv, daysName, history, copyData})
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     for (const QString &name : {progressName, due, verifyHistory})
         parser.addOption(QCommandLineOption(name));
@@ -94,10 +97,13 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         line.error = parser.errorText();
         return line;
     }
-    // Only --history takes an argument of its own: the entry's reference.
+    // Only --history and --copy-data take an argument of their own: the
+    // entry's reference, where the copy goes.
     QStringList positional = parser.positionalArguments();
     if (parser.isSet(history) && !positional.isEmpty())
         line.historyReference = positional.takeFirst();
+    else if (parser.isSet(copyData) && !positional.isEmpty())
+        line.copyTo = positional.takeFirst();
     if (!positional.isEmpty()) {
         line.mode = Mode::Refused;
         line.error = QStringLiteral("Unexpected argument '%1'.").arg(positional.constFirst());
@@ -117,7 +123,24 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.progress = parser.isSet(progressName);
     line.days = parser.value(daysName);
     line.historySection = parser.value(history);
-    if (parser.isSet(create)) {
+    line.copyFrom = parser.value(copyData);
+    if (parser.isSet(copyData)) {
+        // The two places are named on the line itself; nothing else goes with them.
+        line.mode = Mode::CopyData;
+        if (line.copyFrom.trimmed().isEmpty() || line.copyTo.trimmed().isEmpty()) {
+            line.mode = Mode::Refused;
+            line.error = QStringLiteral("--copy-data needs the data set to copy and where it goes.");
+            return line;
+        }
+        for (const QString &name :
+             {dataDir, create, report, due, history, verifyHistory, selectionName, pdf, csv, progressName}) {
+            if (parser.isSet(name)) {
+                line.mode = Mode::Refused;
+                line.error = QStringLiteral("--%1 is not taken with --copy-data.").arg(name);
+                return line;
+            }
+        }
+    } else if (parser.isSet(create)) {
         line.mode = Mode::CreateDataDirectory;
     } else if (parser.isSet(report)) {
         line.mode = Mode::Report;

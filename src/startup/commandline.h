@@ -16,6 +16,7 @@ struct CommandLine {
         Due,                 // --due [--days N] (--csv FILE | --pdf FILE)
         History,             // --history SECTION REFERENCE (--csv FILE | --pdf FILE)
         VerifyHistory,       // --verify-history
+        CopyData,            // --copy-data FROM TO
         Help,                // --help: the usage lines on standard output
         Refused,             // `error` says why; the usage lines follow it
     };
@@ -32,6 +33,8 @@ struct CommandLine {
     QString days;             // --due's horizon; empty: the data set's setting
     QString historySection;
     QString historyReference;
+    QString copyFrom; // --copy-data's data set and where it goes
+    QString copyTo;
     QString error;
 
     // `arguments` as the program got them, the program itself first. The

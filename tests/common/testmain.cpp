@@ -19,6 +19,7 @@ using TestApplication = QApplication;
 
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -46,7 +47,19 @@ int main(int argc, char *argv[])
             tests.emplace_back(c.make());
     }
     int failed = 0;
-    for (const auto &t : tests)
-        failed += QTest::qExec(t.get(), int(args.size()), args.data());
+    size_t i = 0;
+    for (const auto &c : classes) {
+        if (only && &c != only)
+            continue;
+        QObject *t = tests[i++].get();
+        aldmere::test::currentEngine() = aldmere::test::Engine::Files;
+        failed += QTest::qExec(t, int(args.size()), args.data());
+        if (c.bothEngines) {
+            std::printf("%s again, on the server\n", c.name);
+            aldmere::test::currentEngine() = aldmere::test::Engine::Server;
+            failed += QTest::qExec(t, int(args.size()), args.data());
+            aldmere::test::currentEngine() = aldmere::test::Engine::Files;
+        }
+    }
     return failed;
 }

@@ -5,6 +5,7 @@
 #include "criteria.h"
 #include "recordset.h"
 #include "schema.h"
+#include "sqldialect.h"
 #include "testclasses.h"
 #include "testdata.h"
 
@@ -50,12 +51,14 @@ class ConcurrencyTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
     void rowDeletedUnderAnEdit();
     void deletedRowIsKeptThroughARollback();
     void sameFieldChangedByBoth_data();
     void sameFieldChangedByBoth();
     void differentFieldsChangedNeedNoQuestion();
     void conflictSurvivesTheRollbackOfItsTransaction();
+    void lostConnectionIsToldAndTheRetryWrites();
 };
 
 void ConcurrencyTest::rowDeletedUnderAnEdit()
@@ -236,6 +239,34 @@ void ConcurrencyTest::conflictSurvivesTheRollbackOfItsTransaction()
     QCOMPARE(stored(*other, "R1", "Risk_Description"), "Theirs");
 }
 
-ALDMERE_TEST_CLASS(ConcurrencyTest);
+// The server ends this session (as a restart would) between reading a row and
+// saving it: the save fails in plain words, the edit stays, and the retry
+// connects again and writes it with its history.
+void ConcurrencyTest::lostConnectionIsToldAndTheRetryWrites()
+{
+    if (!test::onServer())
+        QSKIP("Only a connection to a server can be lost");
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisk(*s.db, "R1", "before");
+    Recordset rs(*s.db);
+    QVERIFY(rs.open("Detail"));
+    const qint64 session = s.db->scalar("SELECT pg_backend_pid()")->toLongLong();
+    QVERIFY(test::ServerByHand().exec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(session)));
+
+    QVERIFY(rs.setValue("Risk_Description", "after"));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.outcome(), Recordset::Outcome::Failed);
+    QCOMPARE(rs.lastError(), QStringLiteral("The connection to the server of %1 was lost")
+                                 .arg(s.db->dialect().displayName(s.path())));
+    QVERIFY(rs.isEditing());
+
+    QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+    QVERIFY(s.db->scalar("SELECT pg_backend_pid()")->toLongLong() != session);
+    const auto other = secondUser(s);
+    QCOMPARE(stored(*other, "R1", "Risk_Description"), "after");
+    QCOMPARE(other->scalar("SELECT count(*) FROM Change_History WHERE New_Value = 'after'")->toLongLong(), 1);
+}
+
+ALDMERE_TEST_CLASS_BOTH_ENGINES(ConcurrencyTest);
 
 #include "tst_concurrency.moc"

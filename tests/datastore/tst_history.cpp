@@ -62,7 +62,11 @@ class HistoryTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { history::setUserName("Tester"); }
+    void init()
+    {
+        ALDMERE_SKIP_WITHOUT_SERVER();
+        history::setUserName("Tester");
+    }
     void everyWriteOfEverySectionLeavesItsLines_data();
     void everyWriteOfEverySectionLeavesItsLines();
     void linesNameTheUserTheFileAndTheEntry();
@@ -244,7 +248,10 @@ void HistoryTest::writesThatDoNotHappenLeaveNoLine()
     QVERIFY(rs.requery());
     Database locker(db.definition());
     QVERIFY(locker.open(s.path()));
-    QVERIFY(locker.exec("BEGIN IMMEDIATE"));
+    if (test::onServer())
+        QVERIFY(locker.exec("BEGIN") && locker.exec("LOCK TABLE Detail IN EXCLUSIVE MODE"));
+    else
+        QVERIFY(locker.exec("BEGIN IMMEDIATE"));
     QVERIFY(db.setBusyTimeout(50));
     QVERIFY(rs.setValue("Risk_Description", "locked out"));
     QVERIFY(!rs.update());
@@ -316,8 +323,13 @@ void HistoryTest::chainVerifiesAndFindsLinesChangedByHand()
         QVERIFY(rs.setValue("Risk_Reference", "R3")); // 4
         QVERIFY(rs.update());
     }
-    if (!sql.isEmpty())
+    if (!sql.isEmpty() && test::onServer()) {
+        Database hand(s.db->definition());
+        QVERIFY(hand.open(s.path()));
+        QVERIFY2(hand.exec(sql), qPrintable(hand.lastError()));
+    } else if (!sql.isEmpty()) {
         ByHand(s.path()).exec(sql);
+    }
     const history::Verification v = history::verify(*s.db);
     QCOMPARE(v.problem, problem);
     QCOMPARE(v.intact, problem.isEmpty());
@@ -372,6 +384,6 @@ void HistoryTest::entryHistoryNewestFirstAndOfDeletedEntries()
     QVERIFY(!history::entryIdOf(db, "Details", "Event_Reference", "E999"));
 }
 
-ALDMERE_TEST_CLASS(HistoryTest);
+ALDMERE_TEST_CLASS_BOTH_ENGINES(HistoryTest);
 
 #include "tst_history.moc"

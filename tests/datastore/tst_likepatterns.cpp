@@ -20,6 +20,7 @@ class LikePatternsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
     void matching_data();
     void matching();
     void literalTextSurvivesTheNotation_data();
@@ -205,6 +206,6 @@ void LikePatternsTest::countsInOnePassAgreeWithConditions()
         QVERIFY(expected.at(0) > 0 && expected.at(0) < rows); // the fixture is no degenerate one
 }
 
-ALDMERE_TEST_CLASS(LikePatternsTest);
+ALDMERE_TEST_CLASS_BOTH_ENGINES(LikePatternsTest);
 
 #include "tst_likepatterns.moc"

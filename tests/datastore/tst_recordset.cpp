@@ -4,6 +4,7 @@
 #include "criteria.h"
 #include "recordset.h"
 #include "sections.h"
+#include "sqldialect.h"
 #include "testclasses.h"
 #include "testdata.h"
 
@@ -125,6 +126,7 @@ class RecordsetTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
     void ordersAndComparesWithoutRegardToCase();
     void stepsAndFlags();
     void findsForwardAndBackwardFromTheCurrentRow();
@@ -516,8 +518,12 @@ void RecordsetTest::queryErrorsAreInPlainWords()
     const QString sql = QStringLiteral("SELECT Risk_Reference, No_Such_Field FROM Detail");
     const bool answered = wholeRow ? s.db->firstRow(sql).has_value() : s.db->scalar(sql).has_value();
     QVERIFY(!answered);
-    QCOMPARE(s.db->lastError(),
-             QStringLiteral("The file %1 lacks the field No_Such_Field").arg(QFileInfo(s.path()).fileName()));
+    // The server keeps names in lower case, and names its database and schema.
+    if (test::onServer())
+        QCOMPARE(s.db->lastError(), QStringLiteral("%1 lacks the field no_such_field").arg(s.db->dialect().displayName(s.path())));
+    else
+        QCOMPARE(s.db->lastError(),
+                 QStringLiteral("The file %1 lacks the field No_Such_Field").arg(QFileInfo(s.path()).fileName()));
 }
 
 void RecordsetTest::behavesAlikeAcrossKeyWindows_data()
@@ -711,6 +717,6 @@ void RecordsetTest::objectsAreReadOnlyWhenAskedFor()
              qint64(object.size()));
 }
 
-ALDMERE_TEST_CLASS(RecordsetTest);
+ALDMERE_TEST_CLASS_BOTH_ENGINES(RecordsetTest);
 
 #include "tst_recordset.moc"

@@ -27,6 +27,7 @@ private slots:
     void parse();
     void refusedWithoutADisplay_data();
     void refusedWithoutADisplay();
+    void copyDataPrintsWhatItCopied();
 };
 
 void CommandLineTest::parse_data()
@@ -75,6 +76,21 @@ void CommandLineTest::parse_data()
                                         << "--days is taken with --due only";
     QTest::addRow("progress without --report") << QStringList{"--progress"} << Mode::Refused << ""
                                                << "--progress is taken with --report only";
+    QTest::addRow("copy data") << QStringList{"--copy-data", "old", "new"} << Mode::CopyData << ""
+                               << "";
+    QTest::addRow("copy data without a target") << QStringList{"--copy-data", "old"} << Mode::Refused << ""
+                                                << "--copy-data needs the data set to copy and where it goes";
+    QTest::addRow("copy data to an empty name") << QStringList{"--copy-data", "old", ""} << Mode::Refused << ""
+                                                << "--copy-data needs the data set to copy and where it goes";
+    QTest::addRow("copy data to two places") << QStringList{"--copy-data", "old", "new", "other"} << Mode::Refused
+                                             << ""
+                                             << "'other'";
+    QTest::addRow("copy data with --data-dir")
+        << QStringList{"--copy-data", "old", "new", "--data-dir", "d"} << Mode::Refused << "d"
+        << "--data-dir is not taken with --copy-data";
+    QTest::addRow("copy data with a report output")
+        << QStringList{"--copy-data", "old", "new", "--csv", "a.csv"} << Mode::Refused << ""
+        << "--csv is not taken with --copy-data";
 }
 
 void CommandLineTest::parse()
@@ -88,6 +104,10 @@ void CommandLineTest::parse()
     QCOMPARE(line.dataDirectory, dataDirectory);
     QVERIFY2(line.error.contains(errorHas), qPrintable(line.error));
     QCOMPARE(line.error.isEmpty(), errorHas.isEmpty());
+    if (mode == CommandLine::Mode::CopyData) {
+        QCOMPARE(line.copyFrom, arguments.at(1));
+        QCOMPARE(line.copyTo, arguments.at(2));
+    }
 }
 
 void CommandLineTest::refusedWithoutADisplay_data()
@@ -183,6 +203,37 @@ void CommandLineTest::reportProgress()
         QVERIFY2(errors.endsWith("Page 1 of 1\n"), errors.constData());
     else
         QCOMPARE(errors, QByteArray());
+}
+
+// The copy says table by table what it copied, and a second copy into the
+// same place is refused without touching it.
+void CommandLineTest::copyDataPrintsWhatItCopied()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString copy = dir.filePath(QStringLiteral("copy"));
+    QProcess create;
+    create.start(ALDMERE_PROGRAM, {QStringLiteral("--create-data-dir"), data});
+    QVERIFY(create.waitForFinished(30000) && create.exitCode() == 0);
+
+    QProcess aldmere;
+    aldmere.start(ALDMERE_PROGRAM, {QStringLiteral("--copy-data"), data, copy});
+    QVERIFY(aldmere.waitForFinished(60000));
+    const QByteArray errors = aldmere.readAllStandardError();
+    QVERIFY2(aldmere.exitCode() == 0, errors.constData());
+    const QString out = QString::fromUtf8(aldmere.readAllStandardOutput());
+    for (const QString &line : {QStringLiteral("Risk.MDB Detail: 1 row\n"), QStringLiteral("User.mdb Passwords: 10 rows\n"),
+                                QStringLiteral("\nHuman001.rpt\n"), QStringLiteral("\naldmere32.hlp\n")})
+        QVERIFY2(out.contains(line), qPrintable(line));
+    QVERIFY(out.endsWith(QStringLiteral("Data set copied from %1 to %2\n").arg(data, copy)));
+
+    const QStringList made = QDir(copy).entryList(QDir::Files | QDir::Hidden);
+    QProcess again;
+    again.start(ALDMERE_PROGRAM, {QStringLiteral("--copy-data"), data, copy});
+    QVERIFY(again.waitForFinished(60000));
+    QCOMPARE(again.exitCode(), 1);
+    QVERIFY(again.readAllStandardError().contains("already holds"));
+    QCOMPARE(QDir(copy).entryList(QDir::Files | QDir::Hidden), made);
 }
 
 ALDMERE_TEST_CLASS(CommandLineTest);
