@@ -629,6 +629,10 @@ void RecordsetTest::behavesAlikeAcrossKeyWindows()
 
 void RecordsetTest::openingReadsABoundedNumberOfKeys()
 {
+    // The statements are watched through the file engine's own trace; the
+    // record set's SQL is the same on the server.
+    if (test::onServer())
+        QSKIP("Statements are watched on a file only");
     test::ScratchDatabase s(DbFile::Risk);
     QVERIFY(s.db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                        "INSERT INTO Detail (Risk_Reference) SELECT printf('R%05d', 2001 - i) FROM n"));
@@ -657,6 +661,10 @@ void RecordsetTest::openingReadsABoundedNumberOfKeys()
 // of a row with an object can still find a conflict on it or add it again.
 void RecordsetTest::objectsAreReadOnlyWhenAskedFor()
 {
+    // The statements are watched through the file engine's own trace; the
+    // record set's SQL is the same on the server.
+    if (test::onServer())
+        QSKIP("Statements are watched on a file only");
     test::ScratchDatabase s(DbFile::Risk);
     addRisks(*s.db, {{"R1", "first"}, {"R2", "second"}, {"R3", "third"}});
     const QByteArray object(300000, 'x');
