@@ -207,22 +207,24 @@ int main(int argc, char *argv[])
 
     std::printf("%d entries (one run each; ratio = ours / the plain SELECT written to a file, in processor time)\n",
                 entries);
-    const Timing listingSelect = selectTime(data, listingSql, dir.filePath(QStringLiteral("select.txt")));
-    baseline("Risk General Listing: its SELECT", listingSelect);
-    line("Risk General Listing to PDF",
-         run(QStringLiteral("Risk002.rpt"), ReportDestination::PdfFile, QStringLiteral("listing.pdf")), listingSelect,
-         10);
-    line("Risk General Listing to CSV",
-         run(QStringLiteral("Risk002.rpt"), ReportDestination::CsvFile, QStringLiteral("listing.csv")), listingSelect,
-         2);
-    const Timing actionsSelect = selectTime(data, actionsSql, dir.filePath(QStringLiteral("select.txt")));
-    baseline("Risk Action Status Report: its SELECT", actionsSelect);
-    line("Risk Action Status Report to PDF",
-         run(QStringLiteral("Risk003.rpt"), ReportDestination::PdfFile, QStringLiteral("actions.pdf")), actionsSelect,
-         10);
-    line("Risk Action Status Report to CSV",
-         run(QStringLiteral("Risk003.rpt"), ReportDestination::CsvFile, QStringLiteral("actions.csv")), actionsSelect,
-         2);
+    struct Measured {
+        const char *name;
+        const char *layout;
+        const QString &sql;
+        const char *file;
+    };
+    for (const Measured &m : {Measured{"Risk General Listing", "Risk002.rpt", listingSql, "listing"},
+                              Measured{"Risk Action Status Report", "Risk003.rpt", actionsSql, "actions"}}) {
+        const QString name = QString::fromLatin1(m.name);
+        const Timing select = selectTime(data, m.sql, dir.filePath(QStringLiteral("select.txt")));
+        baseline(qPrintable(name + QStringLiteral(": its SELECT")), select);
+        line(qPrintable(name + QStringLiteral(" to PDF")),
+             run(QString::fromLatin1(m.layout), ReportDestination::PdfFile, QString::fromLatin1(m.file) + QStringLiteral(".pdf")),
+             select, 10);
+        line(qPrintable(name + QStringLiteral(" to CSV")),
+             run(QString::fromLatin1(m.layout), ReportDestination::CsvFile, QString::fromLatin1(m.file) + QStringLiteral(".csv")),
+             select, 2);
+    }
 
     fillRisk(data, entries + 2, 10 * entries - entries);
     std::printf("%d entries\n", 10 * entries);

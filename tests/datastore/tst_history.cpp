@@ -34,6 +34,12 @@ QStringList allLines(Database &db)
     return out;
 }
 
+// A new Risk entry with one field set, then the set opened over the table.
+bool addAndReopen(Recordset &rs, const QString &field, const QString &value)
+{
+    return rs.openForAdding("Detail") && rs.addNew() && rs.setValue(field, value) && rs.update() && rs.open("Detail");
+}
+
 qint64 lineCount(Database &db) { return db.scalar("SELECT count(*) FROM Change_History")->toLongLong(); }
 
 // A connection of its own, as a person with the sqlite3 shell would have.
@@ -183,11 +189,7 @@ void HistoryTest::writeOverAnotherUsersChangeRecordsTheStoredOldValue()
 {
     test::ScratchDatabase s(DbFile::Risk);
     Recordset mine(*s.db);
-    QVERIFY(mine.openForAdding("Detail"));
-    QVERIFY(mine.addNew());
-    QVERIFY(mine.setValue("Risk_Description", "read"));
-    QVERIFY(mine.update());
-    QVERIFY(mine.open("Detail"));
+    QVERIFY(addAndReopen(mine, "Risk_Description", "read"));
 
     {
         Database other(s.db->definition());
@@ -212,11 +214,7 @@ void HistoryTest::writesThatDoNotHappenLeaveNoLine()
     test::ScratchDatabase s(DbFile::Risk);
     Database &db = *s.db;
     Recordset rs(db);
-    QVERIFY(rs.openForAdding("Detail"));
-    QVERIFY(rs.addNew());
-    QVERIFY(rs.setValue("Risk_Reference", "R1"));
-    QVERIFY(rs.update());
-    QVERIFY(rs.open("Detail"));
+    QVERIFY(addAndReopen(rs, "Risk_Reference", "R1"));
     const QStringList before = allLines(db);
 
     // Rolled back: the row and its lines go together.
@@ -268,11 +266,7 @@ void HistoryTest::writeWhoseHistoryFailsIsUndone()
     test::ScratchDatabase s(DbFile::Risk);
     Database &db = *s.db;
     Recordset rs(db);
-    QVERIFY(rs.openForAdding("Detail"));
-    QVERIFY(rs.addNew());
-    QVERIFY(rs.setValue("Risk_Reference", "R1"));
-    QVERIFY(rs.update());
-    QVERIFY(rs.open("Detail"));
+    QVERIFY(addAndReopen(rs, "Risk_Reference", "R1"));
     QVERIFY(db.exec("DROP TABLE Change_History"));
 
     QVERIFY(rs.setValue("Risk_Reference", "R2"));
@@ -313,11 +307,7 @@ void HistoryTest::chainVerifiesAndFindsLinesChangedByHand()
     test::ScratchDatabase s(DbFile::Risk);
     {
         Recordset rs(*s.db);
-        QVERIFY(rs.openForAdding("Detail"));
-        QVERIFY(rs.addNew());
-        QVERIFY(rs.setValue("Risk_Reference", "R1")); // lines 1 (ID) and 2
-        QVERIFY(rs.update());
-        QVERIFY(rs.open("Detail"));
+        QVERIFY(addAndReopen(rs, "Risk_Reference", "R1")); // lines 1 (ID) and 2
         QVERIFY(rs.setValue("Risk_Reference", "R2")); // 3
         QVERIFY(rs.update());
         QVERIFY(rs.setValue("Risk_Reference", "R3")); // 4
