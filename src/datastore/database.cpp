@@ -62,6 +62,18 @@ QList<SearchIndex> designedSearchIndexes(const DatabaseDef &def)
     }
     return out;
 }
+
+// The tables whose rows the file counts as they come and go: the sections'
+// entry tables, which a set opens whole and whose count the status bar shows.
+QStringList countedTables(const DatabaseDef &def)
+{
+    QStringList out;
+    for (const SectionInfo &s : allSections()) {
+        if (s.file == def.file)
+            out << s.entryTable;
+    }
+    return out;
+}
 } // namespace
 
 Database::Database(const DatabaseDef &definition)
@@ -178,6 +190,15 @@ bool Database::open(const QString &path, Mode mode)
             return fail(why);
         }
     }
+    // A file of an earlier version gets its counts at the first start that
+    // can write; read only, or where that fails (another user holding the
+    // file), the rows are counted, only slower.
+    for (const QString &table : countedTables(m_def)) {
+        if (m_dialect->hasRowCount(connection(), table))
+            m_rowCounts << table;
+    }
+    if (mode == Mode::ReadWrite && !ensureRowCounts())
+        m_error.clear();
     for (const SearchIndex &index : designedSearchIndexes(m_def)) {
         if (m_dialect->hasSearchIndex(connection(), index))
             m_searchIndexes << index;
@@ -192,6 +213,43 @@ SearchIndex Database::searchIndex(const QString &table) const
             return index;
     }
     return {};
+}
+
+bool Database::ensureRowCounts()
+{
+    QStringList lacking;
+    for (const QString &table : countedTables(m_def)) {
+        if (!keepsRowCount(table))
+            lacking << table;
+    }
+    if (lacking.isEmpty())
+        return true;
+    TransactionGuard transaction(*this);
+    if (!transaction.isActive())
+        return false;
+    QSqlDatabase db = connection();
+    for (const QString &table : std::as_const(lacking)) {
+        QSqlError why;
+        if (!m_dialect->createRowCount(db, table, &why))
+            return fail(describe(why));
+    }
+    if (!transaction.commit())
+        return false;
+    m_rowCounts += lacking;
+    return true;
+}
+
+std::optional<qint64> Database::rowCount(const QString &table)
+{
+    if (keepsRowCount(table)) {
+        const auto kept = scalar(m_dialect->rowCountQuery(table));
+        if (!kept)
+            return std::nullopt;
+        // A count row lost since opening: counted, as in a file without one.
+        if (kept->isValid())
+            return kept->toLongLong();
+    }
+    return count(table);
 }
 
 bool Database::lacksSearchIndexes() const { return m_searchIndexes.size() < designedSearchIndexes(m_def).size(); }
@@ -258,9 +316,21 @@ bool Database::create(const QString &path)
             ok = false;
         }
     }
+    for (const QString &table : countedTables(m_def)) {
+        QSqlError why;
+        if (ok && !m_dialect->createRowCount(conn, table, &why)) {
+            stepError = describe(why);
+            ok = false;
+        }
+    }
     ok = ok && commit();
-    if (ok)
+    if (ok) {
         m_searchIndexes = designedSearchIndexes(m_def);
+        for (const QString &table : countedTables(m_def)) {
+            if (m_dialect->hasRowCount(conn, table))
+                m_rowCounts << table;
+        }
+    }
     if (!ok) {
         const QString why = stepError.isEmpty() ? m_error : stepError;
         close();
@@ -292,6 +362,7 @@ void Database::close()
     m_lost = false;
     m_path.clear();
     m_searchIndexes.clear();
+    m_rowCounts.clear();
 }
 
 bool Database::exec(const QString &sql, const QVariantList &params)

@@ -57,6 +57,12 @@ public:
     // Count of the rows of a table that meet the criteria.
     std::optional<qint64> count(const QString &table, const Criteria &where = {});
 
+    // The rows of a whole table: the count the file keeps where it keeps one
+    // (constant time), else counted.
+    std::optional<qint64> rowCount(const QString &table);
+    // Whether the file keeps the count of `table`.
+    bool keepsRowCount(const QString &table) const { return m_rowCounts.contains(table, Qt::CaseInsensitive); }
+
     // The search index of a table when this file holds it, else an empty
     // one: Like then scans, as in a file of an earlier version opened read only.
     SearchIndex searchIndex(const QString &table) const;
@@ -104,6 +110,7 @@ private:
     void noteWrite() { ++m_writes; }
     bool fail(const QString &error);
     bool execQuietly(const QString &sql);
+    bool ensureRowCounts();
 
     DatabaseDef m_def;
     const SqlDialect *m_dialect;
@@ -117,6 +124,7 @@ private:
     qint64 m_writes = 0;
     std::vector<Recordset *> m_recordsets;
     QList<SearchIndex> m_searchIndexes; // those the file holds
+    QStringList m_rowCounts;            // the tables whose count the file keeps
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

@@ -423,12 +423,12 @@ void Recordset::forgetCurrent()
 qint64 Recordset::countBase(const KeyRow *before) const
 {
     if (!before && m_whereSql.sql.isEmpty()) {
-        // The engine counts a whole table fastest: less the rows added since opening.
-        const QString key = m_db->dialect().rowKey();
-        const auto n = m_db->scalar(QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 WHERE %2 > ?)")
-                                        .arg(quotedTable(), key),
-                                    {m_lastBaseKey});
-        return n ? n->toLongLong() : 0;
+        // The whole table (a count the file keeps), less the rows added since opening.
+        const auto all = m_db->rowCount(m_table.name);
+        const auto later = m_db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 > ?")
+                                            .arg(quotedTable(), m_db->dialect().rowKey()),
+                                        {m_lastBaseKey});
+        return all && later ? *all - later->toLongLong() : 0;
     }
     std::vector<KeyRow> out;
     if (!readKeys(before, Direction::Backward, 0, {}, out, true) || out.empty())
@@ -464,11 +464,15 @@ int Recordset::position() const
     case Place::Added: return count() - int(m_added.size()) + m_at;
     case Place::Base: break;
     }
-    if (m_spanStart < 0) {
+    if (m_spanStart < 0 && m_spanAtEnd) {
+        // At the end the count places the span: for a whole table it is the
+        // count the file keeps, not the rows before the span counted.
+        if (m_baseCount < 0)
+            m_baseCount = countBase(nullptr);
+        m_spanStart = std::max<qint64>(0, m_baseCount - qint64(m_span.size()));
+    } else if (m_spanStart < 0) {
         const KeyRow *front = !m_span.empty() ? &m_span.front() : m_anchor.key >= 0 ? &m_anchor : nullptr;
         m_spanStart = front ? countBase(front) : 0;
-        if (m_spanAtEnd)
-            m_baseCount = m_spanStart + qint64(m_span.size());
     }
     return int(m_spanStart) + m_at;
 }

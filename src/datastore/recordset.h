@@ -34,7 +34,8 @@ struct FieldConflict {
 // for. The set holds the rows there were when it was opened: rows added through
 // it stay at its end until it is opened again, rows added elsewhere wait for the
 // next opening, deleted rows leave it when met. The count and the position are
-// counted by the engine only when asked, and then kept while the cursor moves.
+// asked of the engine only when wanted, and then kept while the cursor moves;
+// the count of a whole table is the one the file keeps (Database::rowCount).
 // Fields are named without regard to case and a null field reads as empty text.
 // Errors come back as false + lastError().
 class Recordset

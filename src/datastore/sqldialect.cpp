@@ -41,6 +41,12 @@ bool SqlDialect::createSearchIndex(QSqlDatabase &, const SearchIndex &, const st
     return true;
 }
 
+bool SqlDialect::hasRowCount(const QSqlDatabase &, const QString &) const { return false; }
+
+bool SqlDialect::createRowCount(QSqlDatabase &, const QString &, QSqlError *) const { return true; }
+
+SqlFragment SqlDialect::rowCountQuery(const QString &) const { return {}; }
+
 std::optional<SqlFragment> SqlDialect::searchIndexNarrowing(const SearchIndex &, const QString &, const QString &,
                                                           const JetPattern &) const
 {

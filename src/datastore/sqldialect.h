@@ -60,6 +60,17 @@ public:
     virtual std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                             const QString &quotedField, const JetPattern &pattern) const;
 
+    // A count of a table's rows that the engine keeps itself, in the same
+    // transaction as each row, so that counting costs the same at any size.
+    // The base keeps none: counts are made by counting, always right, only slower.
+    // Whether the file keeps the count of `table` (with what keeps it up to date).
+    virtual bool hasRowCount(const QSqlDatabase &db, const QString &table) const;
+    // Makes the count of `table` from the rows present and what keeps it,
+    // within the caller's transaction (which must hold the write lock).
+    virtual bool createRowCount(QSqlDatabase &db, const QString &table, QSqlError *error) const;
+    // A statement giving the kept count of `table` (empty where none is kept).
+    virtual SqlFragment rowCountQuery(const QString &table) const;
+
     // Readies a connection for statements a user typed: anything but reading is
     // refused before it runs, and Like takes the engine's wildcards.
     virtual bool restrictToUserQueries(QSqlDatabase &db, QString *error) const = 0;

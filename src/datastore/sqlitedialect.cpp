@@ -459,6 +459,71 @@ bool SqliteDialect::createSearchIndex(QSqlDatabase &db, const SearchIndex &index
 
 namespace {
 
+// One row per counted table; the triggers named after it add and take away.
+QString rowCountsTable() { return QStringLiteral("Row_Counts"); }
+QString rowCountTrigger(const QString &table, const char *suffix)
+{
+    return rowCountsTable() + QLatin1Char('_') + table + QLatin1String(suffix);
+}
+
+} // namespace
+
+bool SqliteDialect::hasRowCount(const QSqlDatabase &db, const QString &table) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // A count without both triggers would drift from the rows: as good as none.
+    if (!bindAndExec(q,
+                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ? COLLATE NOCASE)"
+                                    " OR (type = 'trigger' AND tbl_name = ? COLLATE NOCASE"
+                                    " AND name IN (?, ?) COLLATE NOCASE)"),
+                     {rowCountsTable(), table, rowCountTrigger(table, "_insert"), rowCountTrigger(table, "_delete")})
+        || !q.next() || q.value(0).toInt() != 3)
+        return false;
+    const SqlFragment count = rowCountQuery(table);
+    return bindAndExec(q, count.sql, count.params) && q.next();
+}
+
+bool SqliteDialect::createRowCount(QSqlDatabase &db, const QString &table, QSqlError *error) const
+{
+    const QString counts = quoteIdentifier(rowCountsTable());
+    const QString quoted = quoteIdentifier(table);
+    const QString name = quoteIdentifier(QStringLiteral("Table_Name"));
+    const QString rows = quoteIdentifier(QStringLiteral("Row_Count"));
+    QString literal = table;
+    literal = QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    QSqlQuery q(db);
+    auto run = [&](const QString &sql, const QVariantList &params = {}) {
+        if (bindAndExec(q, sql, params))
+            return true;
+        *error = q.lastError();
+        return false;
+    };
+    auto trigger = [&](const char *when, const char *suffix, const char *op) {
+        const QString t = quoteIdentifier(rowCountTrigger(table, suffix));
+        return run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(t))
+               && run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE %4 SET %5 = %5 %6 1 WHERE %7 = %8; END")
+                          .arg(t, QLatin1String(when), quoted, counts, rows, QLatin1String(op), name, literal));
+    };
+    // The triggers first, then the count: the caller's transaction holds the
+    // write lock from the first trigger on, so no row comes or goes between.
+    return run(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 TEXT COLLATE NOCASE PRIMARY KEY, %3 INTEGER NOT NULL)")
+                   .arg(counts, name, rows))
+           && trigger("INSERT", "_insert", "+") && trigger("DELETE", "_delete", "-")
+           && run(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) SELECT ?, count(*) FROM %4").arg(counts, name, rows, quoted),
+                  {table});
+}
+
+SqlFragment SqliteDialect::rowCountQuery(const QString &table) const
+{
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(quoteIdentifier(QStringLiteral("Row_Count")), quoteIdentifier(rowCountsTable()),
+                     quoteIdentifier(QStringLiteral("Table_Name"))),
+            {table}};
+}
+
+namespace {
+
 // Every character Like takes for `c` (those folding as it does), `c` first.
 std::u32string likeAlternatives(char32_t c)
 {

@@ -10,7 +10,10 @@
 
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -106,6 +109,31 @@ void addLabelledRisks(Database &db)
     QVERIFY(db.exec("UPDATE Detail SET Risk_Reference = NULL WHERE Risk_Reference = ''"));
 }
 
+// Plain SQL from another connection; on a file one that registers nothing
+// of this program's, as another program's would be.
+bool writeElsewhere(const QString &path, const QStringList &statements)
+{
+    if (test::onServer()) {
+        Database other(schema::database(DbFile::Risk));
+        if (!other.open(path))
+            return false;
+        return std::all_of(statements.begin(), statements.end(), [&](const QString &sql) { return other.exec(sql); });
+    }
+    const QString name = QStringLiteral("another-program");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements)
+            ok = ok && q.exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 // Where a set stands, as the table of window cases writes it.
 QString placeOf(const Recordset &rs, bool withPosition)
 {
@@ -148,6 +176,9 @@ private slots:
     void behavesAlikeAcrossKeyWindows();
     void openingReadsABoundedNumberOfKeys();
     void objectsAreReadOnlyWhenAskedFor();
+    void countStaysRightWhoeverWrites();
+    void countOfAnOlderFileIsMadeAtItsFirstWritableStart_data();
+    void countOfAnOlderFileIsMadeAtItsFirstWritableStart();
 };
 
 void RecordsetTest::ordersAndComparesWithoutRegardToCase()
@@ -723,6 +754,97 @@ void RecordsetTest::objectsAreReadOnlyWhenAskedFor()
     QCOMPARE(rs.value("OLE_Object").toByteArray(), object);
     QCOMPARE(s.db->scalar("SELECT length(OLE_Object) FROM Detail WHERE Risk_Reference = 'R3'")->toLongLong(),
              qint64(object.size()));
+}
+
+// The count a new set shows comes from what the file keeps (counted on the
+// server): it must follow every add and delete, whoever makes it.
+void RecordsetTest::countStaysRightWhoeverWrites()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    QCOMPARE(s.db->keepsRowCount("Detail"), !test::onServer());
+    addRisks(*s.db, {{"R1", ""}, {"R2", ""}, {"R3", ""}});
+    const auto shown = [&] {
+        Recordset fresh(*s.db);
+        return fresh.open("Detail", {}, {"Risk_Reference"}) ? fresh.count() : -1;
+    };
+    QCOMPARE(shown(), 3);
+
+    Recordset rs(*s.db);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QVERIFY(rs.findFirst(Criteria::equals("Risk_Reference", "R2")));
+    QVERIFY(rs.deleteCurrent());
+    QCOMPARE(shown(), 2);
+    QVERIFY(rs.addNew());
+    QVERIFY(rs.update());
+    QCOMPARE(shown(), 3);
+
+    // Rows added and deleted in a transaction rolled back leave the count as it was.
+    QVERIFY(s.db->beginTransaction());
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(rs.addNew());
+        QVERIFY(rs.update());
+    }
+    QVERIFY(rs.moveFirst());
+    QVERIFY(rs.deleteCurrent());
+    QCOMPARE(shown(), 4);
+    QVERIFY(s.db->rollback());
+    QCOMPARE(shown(), 3);
+
+    // Another connection writing plain SQL, several rows a statement.
+    QVERIFY(writeElsewhere(s.path(), {"INSERT INTO Detail (Risk_Reference) SELECT Risk_Reference || 'x' FROM Detail"}));
+    QCOMPARE(shown(), 6);
+    QVERIFY(writeElsewhere(s.path(), {"DELETE FROM Detail WHERE Risk_Reference IN ('R1', 'R3x')",
+                                      "UPDATE Detail SET Risk_Description = 'moved' WHERE Risk_Reference = 'R3'"}));
+    QCOMPARE(shown(), 4);
+    QCOMPARE(shown(), int(*s.db->count("Detail")));
+    QCOMPARE(*s.db->rowCount("Detail"), *s.db->count("Detail"));
+}
+
+void RecordsetTest::countOfAnOlderFileIsMadeAtItsFirstWritableStart_data()
+{
+    QTest::addColumn<QStringList>("damage");
+    QTest::addColumn<bool>("readOnly");
+
+    const QString dropInsert = QStringLiteral("DROP TRIGGER Row_Counts_Detail_insert");
+    const QString dropDelete = QStringLiteral("DROP TRIGGER Row_Counts_Detail_delete");
+    const QStringList older{dropInsert, dropDelete, QStringLiteral("DROP TABLE Row_Counts")};
+    QTest::newRow("earlier version") << older << false;
+    QTest::newRow("earlier version, read only") << older << true;
+    QTest::newRow("insert trigger lost") << QStringList{dropInsert} << false;
+    QTest::newRow("delete trigger lost") << QStringList{dropDelete} << false;
+    QTest::newRow("count row lost") << QStringList{QStringLiteral("DELETE FROM Row_Counts")} << false;
+}
+
+void RecordsetTest::countOfAnOlderFileIsMadeAtItsFirstWritableStart()
+{
+    if (test::onServer())
+        QSKIP("The server counts its rows");
+    QFETCH(QStringList, damage);
+    QFETCH(bool, readOnly);
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisks(*s.db, {{"R1", ""}, {"R2", ""}, {"R3", ""}});
+    for (const QString &sql : std::as_const(damage))
+        QVERIFY2(s.db->exec(sql), qPrintable(s.db->lastError()));
+    // Rows written while the count is gone or half kept: it must not miss them.
+    QVERIFY(s.db->exec("INSERT INTO Detail (Risk_Reference) VALUES ('R4'), ('R5')"));
+    QVERIFY(s.db->exec("DELETE FROM Detail WHERE Risk_Reference = 'R1'"));
+    const QString path = s.path();
+    s.db->close();
+
+    Database db(schema::database(DbFile::Risk));
+    QVERIFY2(db.open(path, readOnly ? Database::Mode::ReadOnly : Database::Mode::ReadWrite), qPrintable(db.lastError()));
+    QCOMPARE(db.keepsRowCount("Detail"), !readOnly);
+    Recordset rs(db);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QCOMPARE(rs.count(), 4);
+    if (readOnly)
+        return;
+    // Kept from now on, also for a writer that knows nothing of it.
+    QVERIFY(writeElsewhere(path, {"INSERT INTO Detail (Risk_Reference) VALUES ('R6')",
+                                  "DELETE FROM Detail WHERE Risk_Reference IN ('R2', 'R3')"}));
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.count(), 3);
+    QCOMPARE(*db.rowCount("Detail"), 3);
 }
 
 ALDMERE_TEST_CLASS_BOTH_ENGINES(RecordsetTest);
