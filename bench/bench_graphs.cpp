@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -30,15 +31,19 @@ using namespace aldmere::bench;
 
 namespace {
 
-double medianSeconds(int runs, const std::function<void()> &work)
+double medianSeconds(int runs, const std::function<void()> &work, double *cpuSeconds = nullptr)
 {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
+        const std::clock_t c = std::clock();
         work();
         times.push_back(nowSeconds(t));
+        cpu.push_back(double(std::clock() - c) / CLOCKS_PER_SEC);
     }
+    if (cpuSeconds)
+        *cpuSeconds = median(cpu);
     return median(times);
 }
 
@@ -51,7 +56,16 @@ struct Figure {
     double target = 0; // seconds; 0 for a figure shown only to compare
 };
 
-// The twelve counts by plain SQL in one pass over the table: the floor of a scan.
+// Every row's field read by plain SQL, nothing matched: the floor of any pass.
+void plainRead(const QSqlDatabase &conn, const Figure &f)
+{
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT count(%1) FROM Details").arg(f.field)) || !q.next())
+        die(QStringLiteral("plain read: ") + q.lastError().text());
+}
+
+// The twelve counts by plain SQL in one pass over the table, a Like each.
 qint64 plainScan(const QSqlDatabase &conn, const Figure &f)
 {
     QStringList columns;
@@ -152,22 +166,32 @@ int main(int argc, char *argv[])
          false},
     };
 
+    // The machine is shared: the processor time of a count tells its own work apart from waiting.
+    const double openSeconds = medianSeconds(runs, [&] {
+        QString e;
+        DataDirectory(data.directory).open(DbFile::Event, Database::Mode::ReadOnly, &e);
+    });
     const GraphCounter counter(data.directory);
-    std::printf("Twelve Like lines over %lld Event entries, median of %d:\n", static_cast<long long>(entries), runs);
-    std::printf("  %-46s %10s   %-28s\n", "lines on", "counted", "plain SQL: one scan, index");
+    std::printf("Twelve Like lines over %lld Event entries, median of %d (each count opens the file: %s):\n",
+                static_cast<long long>(entries), runs, qPrintable(formatTime(openSeconds)));
+    std::printf("  %-44s %10s %10s   %s\n", "lines on", "counted", "(cpu)",
+                "plain SQL: read the field, a Like each in one scan, index and Like");
     GraphCounter::Result drawn;
     for (const Figure &f : figures) {
         const GraphDefinition d = twelveLines(f);
         GraphCounter::Result result;
-        const double layer = medianSeconds(runs, [&] { result = counter.count(d); });
+        double cpu = 0;
+        const double layer = medianSeconds(runs, [&] { result = counter.count(d); }, &cpu);
         qint64 sum = 0;
         for (qint64 c : std::as_const(result.counts))
             sum += c;
         qint64 plainSum = 0;
+        const double read = medianSeconds(runs, [&] { plainRead(conn, f); });
         const double scan = medianSeconds(runs, [&] { plainSum = plainScan(conn, f); });
         const double index = f.indexed ? medianSeconds(runs, [&] { plainIndex(conn, f); }) : 0;
-        std::printf("  %-46s %10s   %9s, %-9s %s%s\n", f.what, qPrintable(formatTime(layer)),
-                    qPrintable(formatTime(scan)), f.indexed ? qPrintable(formatTime(index)) : "none",
+        std::printf("  %-44s %10s %10s   %s, %s, %s %s%s\n", f.what, qPrintable(formatTime(layer)),
+                    qPrintable(formatTime(cpu)), qPrintable(formatTime(read)), qPrintable(formatTime(scan)),
+                    f.indexed ? qPrintable(formatTime(index)) : "none",
                     f.target > 0 ? qPrintable(QStringLiteral("(goal %1)").arg(formatTime(f.target))) : "",
                     !result.ok() ? " FAILED" : sum != plainSum ? " COUNTS DIFFER FROM PLAIN SQL" : "");
         if (!drawn.ok() || drawn.counts.isEmpty())

@@ -78,10 +78,11 @@ std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLi
 
 namespace {
 
-// Reading a row by its key costs a few times reading it in a pass, so the
-// index counts a table's lines only while the rows it names for them stay
-// under this share of the table.
-constexpr qint64 indexShareOfTable = 4; // a quarter
+// Reading a row by its key costs about four times reading it in a pass (and
+// once the rows named outnumber the table's pages, every page is read anyway),
+// so the index counts a table's lines only while the rows it names for them
+// stay under this share of the table: there it costs at most half a pass.
+constexpr qint64 indexShareOfTable = 8; // an eighth
 
 // Counts the lines of `table` through its search index, each alone and
 // narrowed as Find narrows, when that reads fewer rows than one pass over the
