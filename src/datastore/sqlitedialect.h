@@ -19,6 +19,8 @@ public:
                            QSqlError *error) const override;
     std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                     const QString &quotedField, const JetPattern &pattern) const override;
+    std::optional<SqlFragment> searchIndexCandidates(const SearchIndex &index,
+                                                     const JetPattern &pattern) const override;
     bool hasRowCount(const QSqlDatabase &db, const QString &table) const override;
     bool createRowCount(QSqlDatabase &db, const QString &table, QSqlError *error) const override;
     SqlFragment rowCountQuery(const QString &table) const override;
