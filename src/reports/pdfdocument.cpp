@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace aldmere {
@@ -312,11 +313,17 @@ void PdfDocument::drawGlyphs(const QRawFont &raw, const quint32 *glyphs, const Q
         if (chars && font->unicode[g] == 0)
             font->unicode[g] = chars[i].unicode();
     }
-    // One text object, a line of text at a time: glyphs come cell by cell.
+    // One text object, a line of text at a time from left to right: glyphs
+    // come cell by cell, and right-to-left text from the right. A reader
+    // takes a text from its first glyph to its last.
     m_order.resize(size_t(count));
     std::iota(m_order.begin(), m_order.end(), 0);
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [positions](int a, int b) { return positions[a].y() < positions[b].y() - 0.01; });
+    auto before = [positions](int a, int b) {
+        const qreal dy = positions[a].y() - positions[b].y();
+        return dy < -0.01 || (dy <= 0.01 && positions[a].x() < positions[b].x());
+    };
+    if (!std::is_sorted(m_order.begin(), m_order.end(), before))
+        std::stable_sort(m_order.begin(), m_order.end(), before);
     const qreal size = raw.pixelSize();
     m_content += "BT\n";
     if (font != m_currentFont || size != m_currentSize) {
@@ -384,9 +391,19 @@ void PdfDocument::drawText(const QPointF &at, const QString &text, const QFont &
     m_content += "/Span<</ActualText";
     m_content += textString(text);
     m_content += ">>BDC\n";
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // From left to right: a reader takes the span to run from its first
+    // glyph to its last.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    auto left = [](const QGlyphRun &run) {
+        qreal x = std::numeric_limits<qreal>::max();
+        for (const QPointF &p : run.positions())
+            x = std::min(x, p.x());
+        return x;
+    };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const QGlyphRun &a, const QGlyphRun &b) { return left(a) < left(b); });
     std::vector<QPointF> positions;
-    for (const QGlyphRun &run : runs) {
+    for (const QGlyphRun &run : std::as_const(runs)) {
         const QRawFont raw = run.rawFont();
         Font *pdfFont = fontFor(raw);
         if (!pdfFont)
@@ -502,6 +519,17 @@ QByteArray PdfDocument::subsetFont(const QRawFont &font, const std::vector<bool>
         }
         appendBe32(newLoca, quint32(newGlyf.size()));
     }
+    // The metrics of the glyphs left out are emptied too: the PDF gives the
+    // widths, and a long table of zeros compresses to nearly nothing.
+    QByteArray hmtx = font.fontTable("hmtx");
+    const qsizetype metrics = be16(font.fontTable("hhea"), 34);
+    for (int g = 0; g < count; ++g) {
+        if (keep[size_t(g)])
+            continue;
+        const qsizetype at = g < metrics ? 4 * qsizetype(g) : 4 * metrics + 2 * (qsizetype(g) - metrics);
+        for (qsizetype i = at; i < at + (g < metrics ? 4 : 2) && i < hmtx.size(); ++i)
+            hmtx[i] = '\0';
+    }
     putBe16(head, 8, 0); // checkSumAdjustment, left out
     putBe16(head, 10, 0);
     putBe16(head, 50, 1); // long offsets in the new loca
@@ -513,6 +541,7 @@ QByteArray PdfDocument::subsetFont(const QRawFont &font, const std::vector<bool>
         QByteArray data = name == "glyf"   ? newGlyf
                           : name == "loca" ? newLoca
                           : name == "head" ? head
+                          : name == "hmtx" ? hmtx
                                            : font.fontTable(tag);
         if (!data.isEmpty())
             tables.emplace_back(name, std::move(data));

@@ -136,6 +136,8 @@ private slots:
         QCOMPARE(loaded.pathForGlyph(quint32(composite)).boundingRect(),
                  raw.pathForGlyph(quint32(composite)).boundingRect());
         QVERIFY(loaded.pathForGlyph(quint32(unused)).isEmpty());
+        const quint32 glyph = quint32(composite);
+        QCOMPARE(loaded.advancesForGlyphIndexes(QList<quint32>{glyph}), raw.advancesForGlyphIndexes(QList<quint32>{glyph}));
     }
 };
 

@@ -754,6 +754,7 @@ private slots:
         QTest::newRow("plain and other") << QStringLiteral("Fork\u2211lift");
         QTest::newRow("Chinese, from a fallback font") << QStringLiteral("\u5b89\u5168\u68c0\u67e5");
         QTest::newRow("Arabic, shaped") << QStringLiteral("\u0633\u0644\u0627\u0645\u0629");
+        QTest::newRow("Chinese and Latin, two fonts") << QStringLiteral("\u5b89\u5168check");
     }
 
     void textOfEveryScriptInItsColumn()
@@ -780,8 +781,11 @@ private slots:
         const QRectF shown = find(text);
         const QRectF area = find(QStringLiteral("Yard"));
         QVERIFY2(!reference.isNull() && !shown.isNull() && !area.isNull(), qPrintable(pdfText(pdf)));
-        // In the Description column, on the record's line, before the next cell.
+        // In the Description column from its start, on the record's line,
+        // before the next cell.
         QVERIFY(shown.left() >= find(QStringLiteral("Description")).left() - 0.5);
+        QVERIFY2(shown.left() <= find(QStringLiteral("Description")).left() + 1 && shown.width() > 5,
+                 qPrintable(QStringLiteral("%1 to %2").arg(shown.left()).arg(shown.right())));
         QVERIFY(shown.right() <= find(QStringLiteral("Type")).left() + 0.5);
         QVERIFY(qAbs(shown.bottom() - reference.bottom()) < 1);
         QVERIFY(qAbs(area.bottom() - reference.bottom()) < 1);
