@@ -242,10 +242,8 @@ PdfDocument::Font *PdfDocument::fontFor(const QRawFont &raw)
         if (seen == raw)
             return font;
     }
-    const QString key = QStringLiteral("%1|%2|%3|%4")
-                            .arg(raw.familyName(), raw.styleName())
-                            .arg(raw.weight())
-                            .arg(int(raw.style()));
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(raw.familyName(), raw.styleName()).arg(raw.weight()).arg(int(raw.style()));
     Font *found = nullptr;
     for (const auto &font : m_fonts) {
         if (font->key == key)
@@ -415,8 +413,8 @@ void PdfDocument::drawText(const QPointF &at, const QString &text, const QFont &
             int found = 1;
             if (raw.glyphIndexesForChars(text.constData() + c, units, &glyph, &found) && found == 1 && glyph > 0 &&
                 glyph < quint32(pdfFont->glyphCount) && pdfFont->unicode[glyph] == 0)
-                pdfFont->unicode[glyph] = units == 2 ? QChar::surrogateToUcs4(text.at(c), text.at(c + 1))
-                                                     : char32_t(text.at(c).unicode());
+                pdfFont->unicode[glyph] =
+                    units == 2 ? QChar::surrogateToUcs4(text.at(c), text.at(c + 1)) : char32_t(text.at(c).unicode());
             c += units - 1;
         }
         const QList<quint32> glyphs = run.glyphIndexes();

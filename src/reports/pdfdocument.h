@@ -66,14 +66,14 @@ private:
     QString m_error;
     QString m_unsupportedFont;
     QString m_title;
-    qreal m_scale;      // points per layout unit
-    QRectF m_paper;     // in points
-    QPointF m_origin;   // the printed part's top left corner, in points from the paper's bottom left
+    qreal m_scale;                 // points per layout unit
+    QRectF m_paper;                // in points
+    QPointF m_origin;              // the printed part's top left corner, in points from the paper's bottom left
     std::vector<qint64> m_offsets; // of every object, by number
     std::vector<int> m_pages;      // their objects
     std::vector<std::unique_ptr<Font>> m_fonts;
     std::vector<std::pair<QRawFont, Font *>> m_recent; // raw fonts seen, by engine
-    QByteArray m_content; // the page being painted
+    QByteArray m_content;                              // the page being painted
     bool m_inPage = false;
     Font *m_currentFont = nullptr;
     qreal m_currentSize = 0;

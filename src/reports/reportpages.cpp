@@ -776,9 +776,8 @@ bool ReportPages::paint(QPagedPaintDevice &device, ReportProgress *progress, QSt
 bool ReportPages::paint(PdfDocument &pdf, ReportProgress *progress, QString *error)
 {
     auto failed = [&](QString *why) {
-        *why = pdf.unsupported()
-                   ? QStringLiteral("The font %1 cannot be embedded in a PDF").arg(pdf.unsupportedFont())
-                   : pdf.errorString();
+        *why = pdf.unsupported() ? QStringLiteral("The font %1 cannot be embedded in a PDF").arg(pdf.unsupportedFont())
+                                 : pdf.errorString();
         return false;
     };
     const bool ok = paintEach(

@@ -137,7 +137,8 @@ private slots:
                  raw.pathForGlyph(quint32(composite)).boundingRect());
         QVERIFY(loaded.pathForGlyph(quint32(unused)).isEmpty());
         const quint32 glyph = quint32(composite);
-        QCOMPARE(loaded.advancesForGlyphIndexes(QList<quint32>{glyph}), raw.advancesForGlyphIndexes(QList<quint32>{glyph}));
+        QCOMPARE(loaded.advancesForGlyphIndexes(QList<quint32>{glyph}),
+                 raw.advancesForGlyphIndexes(QList<quint32>{glyph}));
     }
 };
 

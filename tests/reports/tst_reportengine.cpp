@@ -850,10 +850,9 @@ private slots:
         for (const QByteArray &line : fontLines) {
             if (line.trimmed().isEmpty())
                 continue;
-            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes yes yes "))
-                         .match(QString::fromLatin1(line))
-                         .hasMatch(),
-                     line.constData());
+            static const QRegularExpression subset(
+                QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes yes yes "));
+            QVERIFY2(subset.match(QString::fromLatin1(line)).hasMatch(), line.constData());
             ++embedded;
         }
         QVERIFY2(embedded >= 2, fonts.constData()); // the body and its bold
