@@ -103,6 +103,13 @@ bool Database::ensureConnected()
         return fail(QStringLiteral("The connection to the server of %1 was lost").arg(m_dialect->displayName(m_path)));
     if (!QSqlDatabase::contains(m_connectionName))
         return fail(QStringLiteral("Database is not open"));
+    // A record set's prepared statement is let go of on the old connection:
+    // freed later on the new one it is unknown there, and the error would
+    // abort the transaction it meets (a Retry's).
+    for (Recordset *rs : m_recordsets) {
+        rs->m_fetch = QSqlQuery();
+        rs->m_fetchPrepared = false;
+    }
     QSqlDatabase db = connection();
     db.close();
     QString error;
@@ -250,12 +257,15 @@ bool Database::create(const QString &path)
     }
     QString stepError;
     ok = ok && history::ensureTable(*this, &stepError);
-    QSqlDatabase conn = connection();
-    for (const SearchIndex &index : designedSearchIndexes(m_def)) {
-        QSqlError why;
-        if (ok && !m_dialect->createSearchIndex(conn, index, {}, &why)) {
-            stepError = describe(why);
-            ok = false;
+    {
+        // Let go before a failure closes the connection.
+        QSqlDatabase conn = connection();
+        for (const SearchIndex &index : designedSearchIndexes(m_def)) {
+            QSqlError why;
+            if (ok && !m_dialect->createSearchIndex(conn, index, {}, &why)) {
+                stepError = describe(why);
+                ok = false;
+            }
         }
     }
     ok = ok && commit();
@@ -408,7 +418,23 @@ bool Database::rollback()
     return ok;
 }
 
-bool Database::beginWrite() { return beginTransaction(); }
+bool Database::beginWrite()
+{
+    if (!beginTransaction())
+        return false;
+    // Every write appends to the history, whose lock keeps its chain from
+    // forking where the engine does not lock the whole file. Taken before
+    // the row is touched, so that a transaction writing several rows never
+    // holds a row another writer waits for while it waits for this lock.
+    const QString lock = m_dialect->lockForAppend(m_dialect->quoteIdentifier(history::tableName()));
+    if (!lock.isEmpty() && !execQuietly(lock)) {
+        const QString why = m_error;
+        endWrite(false);
+        m_error = why;
+        return false;
+    }
+    return true;
+}
 
 bool Database::endWrite(bool keep)
 {

@@ -186,13 +186,9 @@ bool append(Database &db, QList<Line> &lines, QString *error)
 {
     const SqlDialect &d = db.dialect();
     const QString quoted = d.quoteIdentifier(tableName());
-    // Read inside the caller's write, which holds the file's write lock (or,
-    // on an engine that locks less, this table's): no other user can append
-    // between this read and the insert.
-    if (const QString lock = d.lockForAppend(quoted); !lock.isEmpty() && !db.exec(lock)) {
-        *error = db.lastError();
-        return false;
-    }
+    // Read inside the caller's write (Database::beginWrite), which holds the
+    // file's write lock (or, on an engine that locks less, this table's): no
+    // other user can append between this read and the insert.
     const auto last = db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
                                     .arg(d.quoteIdentifier(QStringLiteral("Line_Hash")), quoted,
                                          d.quoteIdentifier(QStringLiteral("Line"))));

@@ -902,7 +902,6 @@ bool Recordset::update()
         return writeEdit();
 
     const SqlDialect &d = m_db->dialect();
-    QSqlQuery q(m_db->connection());
     QVariantList params;
     QStringList cols, marks;
     for (const auto &[name, v] : m_pending) {
@@ -917,6 +916,8 @@ bool Recordset::update()
                         + d.returningKey();
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
+    // Made once the write began: beginning it may have connected again.
+    QSqlQuery q(m_db->connection());
     if (!bindAndExec(q, sql, params)) {
         const QString why = m_db->describe(q.lastError());
         m_db->endWrite(false);
