@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QTextStream>
 
 #include <memory>
@@ -99,13 +98,13 @@ int createDataDirectory(int argc, char *argv[], const aldmere::CommandLine &line
         QTextStream(stderr) << "aldmere: --create-data-dir needs the name of a directory" << Qt::endl;
         return 2;
     }
-    const QString dir = QDir(line.createDirectory).absolutePath();
+    const QString dir = aldmere::DataDirectory::absolute(line.createDirectory);
     QString error;
     if (!aldmere::StarterData::create(dir, &error)) {
         QTextStream(stderr) << "aldmere: " << error << Qt::endl;
         return 1;
     }
-    QTextStream(stdout) << "Starter data set created in " << QDir::toNativeSeparators(dir) << Qt::endl;
+    QTextStream(stdout) << "Starter data set created in " << aldmere::DataDirectory::displayName(dir) << Qt::endl;
     return 0;
 }
 
@@ -113,12 +112,8 @@ int createDataDirectory(int argc, char *argv[], const aldmere::CommandLine &line
 int copyDataSet(int argc, char *argv[], const aldmere::CommandLine &line)
 {
     QCoreApplication app(argc, argv);
-    // A connection text names a server and is taken as written.
-    const auto place = [](const QString &given) {
-        return aldmere::DataDirectory(given).isServer() ? given : QDir(given).absolutePath();
-    };
-    const QString from = place(line.copyFrom);
-    const QString to = place(line.copyTo);
+    const QString from = aldmere::DataDirectory::absolute(line.copyFrom);
+    const QString to = aldmere::DataDirectory::absolute(line.copyTo);
     aldmere::DataSetCopy::Summary summary;
     QString error;
     if (!aldmere::DataSetCopy::run(from, to, &summary, &error)) {
@@ -181,7 +176,7 @@ int main(int argc, char *argv[])
     if (folders.installed)
         startup.offerDataSet(folders.newDataSet);
     if (!line.dataDirectory.isEmpty())
-        startup.setDataDirectory(QDir(line.dataDirectory).absolutePath());
+        startup.setDataDirectory(aldmere::DataDirectory::absolute(line.dataDirectory));
     switch (startup.run()) {
     case aldmere::StartupSequence::Outcome::Ready: break;
     case aldmere::StartupSequence::Outcome::Exited: return 0;

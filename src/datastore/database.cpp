@@ -117,6 +117,13 @@ bool Database::ensureConnected()
     if (!QSqlDatabase::contains(m_connectionName))
         return fail(QStringLiteral("Database is not open"));
     forgetPrepared(); // the server forgot them with the session
+    // So is a record set's: let go of on the old connection, as freed later on
+    // the new one it is unknown there and the error would abort the
+    // transaction it meets (a Retry's).
+    for (Recordset *rs : m_recordsets) {
+        rs->m_fetch = QSqlQuery();
+        rs->m_fetchPrepared = false;
+    }
     QSqlDatabase db = connection();
     db.close();
     QString error;
@@ -310,12 +317,15 @@ bool Database::create(const QString &path)
     }
     QString stepError;
     ok = ok && history::ensureTable(*this, &stepError);
-    QSqlDatabase conn = connection();
-    for (const SearchIndex &index : designedSearchIndexes(m_def)) {
-        QSqlError why;
-        if (ok && !m_dialect->createSearchIndex(conn, index, {}, &why)) {
-            stepError = describe(why);
-            ok = false;
+    {
+        // Let go before a failure closes the connection.
+        QSqlDatabase conn = connection();
+        for (const SearchIndex &index : designedSearchIndexes(m_def)) {
+            QSqlError why;
+            if (ok && !m_dialect->createSearchIndex(conn, index, {}, &why)) {
+                stepError = describe(why);
+                ok = false;
+            }
         }
     }
     for (const QString &table : countedTables(m_def)) {

@@ -19,6 +19,33 @@ QString DataDirectory::displayName() const
                       : QDir::toNativeSeparators(m_path);
 }
 
+QString DataDirectory::absolute(const QString &given)
+{
+    return ServerAddress::isServerText(given) ? given.trimmed() : QDir(given).absolutePath();
+}
+
+QString DataDirectory::filesFolder() const
+{
+    if (!isServer())
+        return m_path;
+    QString ignored;
+    const auto address = ServerAddress::parse(m_path, &ignored);
+    return address ? address->files : QString();
+}
+
+QString DataDirectory::holdsNoDataSet() const
+{
+    return isServer() ? QStringLiteral("The database %1 holds no data set").arg(displayName())
+                      : QStringLiteral("The folder %1 holds no database files").arg(displayName());
+}
+
+QString DataDirectory::noFilesFolder() const
+{
+    return QStringLiteral("The data set %1 names no folder for its report layouts and help; add files=FOLDER to its "
+                          "connection text")
+        .arg(displayName());
+}
+
 // "Human.MDB" is the schema human, "Prt_Head.mdb" prt_head.
 QString DataDirectory::serverPath(DbFile file) const
 {

@@ -25,6 +25,16 @@ public:
     // The folder, or the database and server, as a user reads it.
     QString displayName() const;
     static QString displayName(const QString &path) { return DataDirectory(path).displayName(); }
+    // A folder made absolute against the current directory; a connection text as written.
+    static QString absolute(const QString &given);
+    // Where the report layouts, the help file and Due.dat lie: the folder
+    // itself, or the folder a connection text names with files=; empty when
+    // a server's text names none (the set then has no layouts or help).
+    QString filesFolder() const;
+    // "The folder ... holds no database files", "The database ... holds no data set".
+    QString holdsNoDataSet() const;
+    // Says, in plain words, that filesFolder() is empty and how to name one.
+    QString noFilesFolder() const;
     static QList<DbFile> allFiles();
     static QString fileName(DbFile file); // as the program spells it, e.g. "Human.MDB"
 

@@ -233,8 +233,8 @@ bool copyBytes(const QString &from, const QString &to, QString *error)
 
 // Into a server: each file becomes its schema, made and filled in turn; on any
 // failure the schemas this copy made are dropped again.
-bool copyToServer(const DataDirectory &source, const DataDirectory &target, DataSetCopy::Summary *summary,
-                  QString *error)
+bool copyToServer(const DataDirectory &source, const DataDirectory &target, const QStringList &companions,
+                  DataSetCopy::Summary *summary, QString *error)
 {
     const QList<DbFile> present = target.presentFiles();
     if (!present.isEmpty()) {
@@ -262,6 +262,31 @@ bool copyToServer(const DataDirectory &source, const DataDirectory &target, Data
             break;
         }
     }
+    // The layouts and help go to the folder the target's text names.
+    const QString folder = target.filesFolder();
+    if (ok && !companions.isEmpty() && folder.isEmpty())
+        summary->filesLeft = target.noFilesFolder() + QStringLiteral(": they were not copied");
+    if (ok && !companions.isEmpty() && !folder.isEmpty()) {
+        MadeInFolder files(folder);
+        if (!QFileInfo::exists(folder)) {
+            ok = QDir().mkpath(folder);
+            if (ok)
+                files.directoryMade();
+            else
+                *error = QStringLiteral("Cannot create the folder %1").arg(shown(folder));
+        }
+        for (const QString &name : companions) {
+            if (!ok)
+                break;
+            const QString path = QDir(folder).filePath(name);
+            files.add(path);
+            ok = copyBytes(QDir(source.filesFolder()).filePath(name), path, error);
+            if (ok)
+                summary->files << name;
+        }
+        if (ok)
+            files.keep();
+    }
     if (!ok) {
         for (const auto &db : made) {
             const QString drop = db->dialect().dropStatement(db->path());
@@ -282,10 +307,19 @@ bool DataSetCopy::run(const QString &from, const QString &to, Summary *summary, 
         return false;
 
     const DataDirectory target(to);
-    if (target.isServer())
-        return copyToServer(source, target, summary, error);
-    // A server data set keeps no layouts or help beside it.
-    const QStringList companions = source.isServer() ? QStringList() : companionFiles(from);
+    // A server data set keeps its layouts and help in the folder its text
+    // names, if any.
+    const QString sourceFiles = source.filesFolder();
+    const QStringList companions = sourceFiles.isEmpty() ? QStringList() : companionFiles(sourceFiles);
+    if (target.isServer()) {
+        const QString folder = target.filesFolder();
+        if (const QString present = folder.isEmpty() ? QString() : firstPresent(folder, companions);
+            !present.isEmpty()) {
+            *error = QStringLiteral("The folder %1 already holds %2; nothing was copied").arg(shown(folder), present);
+            return false;
+        }
+        return copyToServer(source, target, companions, summary, error);
+    }
     if (QFileInfo::exists(to) && !QFileInfo(to).isDir()) {
         *error = QStringLiteral("%1 is not a directory").arg(shown(to));
         return false;
@@ -333,7 +367,7 @@ bool DataSetCopy::run(const QString &from, const QString &to, Summary *summary, 
     for (const QString &name : companions) {
         const QString path = QDir(to).filePath(name);
         made.add(path);
-        if (!copyBytes(QDir(from).filePath(name), path, error))
+        if (!copyBytes(QDir(sourceFiles).filePath(name), path, error))
             return false;
         summary->files << name;
     }
@@ -357,6 +391,8 @@ QString DataSetCopy::describe(const Summary &summary)
     }
     for (const QString &file : summary.files)
         out += file + QLatin1Char('\n');
+    if (!summary.filesLeft.isEmpty())
+        out += summary.filesLeft + QLatin1Char('\n');
     return out;
 }
 

@@ -8,9 +8,10 @@ namespace aldmere {
 
 // Copies a whole data set to a place that holds none yet: every table of the
 // seven files with its history, row for row (keys, counters, nulls and
-// attached objects as stored), and the report layouts and help file beside
-// them. Rows are read and written through the dialect, so either side may be
-// on either engine.
+// attached objects as stored), and the report layouts and help file from
+// the source's folder of files to the target's (DataDirectory::filesFolder).
+// Rows are read and written through the dialect, so either side may be on
+// either engine.
 class DataSetCopy
 {
 public:
@@ -22,6 +23,7 @@ public:
     struct Summary {
         QList<TableCopied> tables;
         QStringList files; // layouts and help, by name
+        QString filesLeft; // why the layouts and help stayed behind, if they did
     };
 
     // Refuses, changing nothing, a target holding any file of a data set.

@@ -267,8 +267,9 @@ QString fileName() { return QStringLiteral("Due.dat"); }
 
 int read(const QString &dataDirectory)
 {
-    QFile file(QDir(dataDirectory).filePath(fileName()));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString folder = DataDirectory(dataDirectory).filesFolder();
+    QFile file(QDir(folder).filePath(fileName()));
+    if (folder.isEmpty() || !file.open(QIODevice::ReadOnly))
         return defaultDays;
     bool ok = false;
     const int days = QString::fromUtf8(file.read(32)).trimmed().toInt(&ok);
@@ -277,7 +278,12 @@ int read(const QString &dataDirectory)
 
 bool write(const QString &dataDirectory, int days, QString *error)
 {
-    const QString path = QDir(dataDirectory).filePath(fileName());
+    const QString folder = DataDirectory(dataDirectory).filesFolder();
+    if (folder.isEmpty()) {
+        *error = DataDirectory(dataDirectory).noFilesFolder();
+        return false;
+    }
+    const QString path = QDir(folder).filePath(fileName());
     QSaveFile file(path);
     if (days < 0 || days > maximumDays) {
         *error = QStringLiteral("The days ahead are 0 to %1").arg(maximumDays);

@@ -1,6 +1,7 @@
 #include "postgresdialect.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -112,10 +113,13 @@ std::optional<ServerAddress> ServerAddress::parse(const QString &text, QString *
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))) {
-        *error = QStringLiteral("%1 is not a connection text such as postgresql://host/database").arg(text);
+        // Shown without what may be a password ("user:secret@").
+        static const QRegularExpression secret(QStringLiteral("^([^/]*//[^/@:]*):[^/@]*@"));
+        const QString shown = QString(text).replace(secret, QStringLiteral("\\1@"));
+        *error = QStringLiteral("%1 is not a connection text such as postgresql://host/database").arg(shown);
         return std::nullopt;
     }
-    if (!url.password().isEmpty()) {
+    if (!url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password"))) {
         *error = QStringLiteral("A connection text must not hold a password; put it in ~/.pgpass or PGPASSWORD");
         return std::nullopt;
     }
@@ -139,6 +143,13 @@ std::optional<ServerAddress> ServerAddress::parse(const QString &text, QString *
             }
         } else if (key == QLatin1String("user")) {
             a.user = value;
+        } else if (key == QLatin1String("files")) {
+            if (!QDir::isAbsolutePath(value)) {
+                *error = QStringLiteral("The folder files=%1 in %2 is not a full path such as /srv/aldmere/files")
+                             .arg(value, withoutSchema(text));
+                return std::nullopt;
+            }
+            a.files = QDir::cleanPath(value);
         } else {
             *error = QStringLiteral("The connection text %1 holds %2, which this program does not know")
                          .arg(withoutSchema(text), key);
@@ -394,6 +405,19 @@ QString PostgresDialect::dropStatement(const QString &path) const
     if (!address || address->schema.isEmpty())
         return {};
     return QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(address->schema));
+}
+
+// The rolled-back transaction took the tables; the schema, made before it,
+// goes too unless something else lies in it.
+void PostgresDialect::discardCreated(const QString &path) const
+{
+    QString ignored;
+    const auto address = ServerAddress::parse(path, &ignored);
+    if (!address || address->schema.isEmpty())
+        return;
+    withServer(path, &ignored, [&](QSqlDatabase &db) {
+        return run(db, QStringLiteral("DROP SCHEMA IF EXISTS %1 RESTRICT").arg(quoteIdentifier(address->schema)));
+    });
 }
 
 QString PostgresDialect::busyTimeoutStatement(int ms) const { return QStringLiteral("SET lock_timeout = %1").arg(ms); }

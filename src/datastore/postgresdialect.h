@@ -10,7 +10,9 @@ namespace aldmere {
 // "postgresql://[user@]host[:port]/database" or
 // "postgresql:///database?host=/run/postgresql" (port= and user= may be given
 // the same way). Each database file of the set is a schema of that database;
-// a path of one of them carries the schema after '#'. A password is never
+// a path of one of them carries the schema after '#'. "files=FOLDER" names
+// the folder of the set's report layouts and help (not used to connect).
+// A password is never
 // part of the text: it comes from ~/.pgpass, PGPASSWORD or rememberPassword().
 struct ServerAddress {
     QString host; // a name, an address, or the folder of a Unix socket
@@ -18,6 +20,7 @@ struct ServerAddress {
     QString user;
     QString database;
     QString schema;
+    QString files; // the folder of the layouts and help, absolute; may be empty
 
     static bool isServerText(const QString &text);
     // Nothing when the text is no connection text; *error says why.
@@ -34,7 +37,7 @@ public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     bool openConnection(QSqlDatabase &db, const QString &path, bool readOnly, bool create,
                         QString *error) const override;
-    void discardCreated(const QString &) const override {} // the rolled-back transaction left nothing
+    void discardCreated(const QString &path) const override;
     QString quoteIdentifier(const QString &name) const override;
     QStringList createTableStatements(const TableDef &table) const override;
     QString createIndexStatement(const QString &table, const QString &field) const override;

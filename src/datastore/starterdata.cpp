@@ -6,6 +6,7 @@
 #include "recordset.h"
 #include "schema.h"
 #include "sections.h"
+#include "sqldialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 static void initStarterResources() { Q_INIT_RESOURCE(starter); }
 
@@ -236,6 +238,26 @@ bool fill(DbFile file, Database &db, QString *error)
     return false;
 }
 
+// The help file and the shipped layouts into the folder of the set's files;
+// a help file already there is kept. *made lists what was written.
+bool installFiles(const QString &folder, QStringList *made, QString *error)
+{
+    const QString help = QDir(folder).filePath(QStringLiteral("aldmere32.hlp"));
+    if (!QFileInfo::exists(help)) {
+        initStarterResources();
+        if (!QFile::copy(QStringLiteral(":/starter/aldmere32.hlp"), help)) {
+            *error = QStringLiteral("Cannot write the help file %1").arg(QDir::toNativeSeparators(help));
+            return false;
+        }
+        QFile::setPermissions(help, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        *made << help;
+    }
+    QStringList layouts;
+    const bool ok = StarterData::installReportLayouts(folder, error, &layouts);
+    *made << layouts;
+    return ok;
+}
+
 } // namespace
 
 bool StarterData::create(const QString &directory, QString *error)
@@ -253,20 +275,44 @@ bool StarterData::create(const QString &directory, QString *error)
                          .arg(dir.displayName(), DataDirectory::fileName(dir.presentFiles().value(0)));
             return false;
         }
+        // Each part is made whole or not at all; a failure takes back the parts
+        // made before it, so that the next try does not find a data set begun.
+        std::vector<std::unique_ptr<Database>> made;
+        bool ok = true;
         for (DbFile f : DataDirectory::allFiles()) {
-            Database db(schema::database(f));
+            auto db = std::make_unique<Database>(schema::database(f));
             QString why;
-            if (!db.create(dir.newFilePath(f))) {
-                *error = db.lastError();
-                return false;
+            if (!db->create(dir.newFilePath(f))) {
+                *error = db->lastError();
+                ok = false;
+                break;
             }
-            TransactionGuard transaction(db);
-            if (!fill(f, db, &why) || !transaction.commit()) {
-                *error = QStringLiteral("Cannot fill %1: %2").arg(DataDirectory::fileName(f), why.isEmpty() ? db.lastError() : why);
-                return false;
+            made.push_back(std::move(db));
+            Database &part = *made.back();
+            TransactionGuard transaction(part);
+            if (!fill(f, part, &why) || !transaction.commit()) {
+                *error = QStringLiteral("Cannot fill %1: %2")
+                             .arg(DataDirectory::fileName(f), why.isEmpty() ? part.lastError() : why);
+                ok = false;
+                break;
             }
         }
-        return true;
+        // The layouts and help go to the folder the text names, if any.
+        const QString folder = dir.filesFolder();
+        QStringList files;
+        QString why;
+        if (ok && !folder.isEmpty() && (!QDir().mkpath(folder) || !installFiles(folder, &files, &why))) {
+            *error = why.isEmpty() ? QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder))
+                                   : why;
+            ok = false;
+        }
+        if (!ok) {
+            for (const auto &db : made)
+                db->exec(db->dialect().dropStatement(db->path()));
+            for (const QString &path : std::as_const(files))
+                QFile::remove(path);
+        }
+        return ok;
     }
     const QString shown = QDir::toNativeSeparators(directory);
     const bool madeDirectory = !QFileInfo::exists(directory);
@@ -317,22 +363,9 @@ bool StarterData::create(const QString &directory, QString *error)
             break;
         }
     }
-    // The help file lies in the data directory too; one already there is kept.
-    const QString help = QDir(directory).filePath(QStringLiteral("aldmere32.hlp"));
-    if (ok && !QFileInfo::exists(help)) {
-        initStarterResources();
-        if (!QFile::copy(QStringLiteral(":/starter/aldmere32.hlp"), help)) {
-            *error = QStringLiteral("Cannot write the help file %1").arg(QDir::toNativeSeparators(help));
-            ok = false;
-        } else {
-            QFile::setPermissions(help, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            made << help;
-        }
-    }
-    QStringList layouts;
-    if (ok && !installReportLayouts(directory, error, &layouts))
+    // The help file and the layouts lie in the data directory too.
+    if (ok && !installFiles(directory, &made, error))
         ok = false;
-    made << layouts;
     if (!ok) {
         for (const QString &path : std::as_const(made))
             QFile::remove(path);
@@ -346,7 +379,10 @@ bool StarterData::installReportLayouts(const QString &directory, QString *error,
 {
     initStarterResources();
     const QDir shipped(QStringLiteral(":/starter/reports"));
-    const QDir target(directory);
+    const QString folder = DataDirectory(directory).filesFolder();
+    if (folder.isEmpty())
+        return true; // a server's data set without a folder for them
+    const QDir target(folder);
     const QStringList present = target.entryList(QDir::Files);
     QStringList copied;
     const QStringList layouts = shipped.entryList(QDir::Files, QDir::Name);

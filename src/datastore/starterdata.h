@@ -16,7 +16,8 @@ public:
     // any failure the files this call made are removed again.
     static bool create(const QString &directory, QString *error);
 
-    // Copies the report layouts the program ships into the data directory,
+    // Copies the report layouts the program ships into the data set's folder
+    // of files (DataDirectory::filesFolder; none for a server naming none),
     // leaving every file already there (a site may have changed it) as it is.
     // *installed lists the files copied, also when a later one fails.
     static bool installReportLayouts(const QString &directory, QString *error, QStringList *installed = nullptr);

@@ -1,5 +1,7 @@
 #include "reportcatalogue.h"
 
+#include "datadirectory.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -176,7 +178,10 @@ QStringList userReportFiles(Section section, const QString &dataDirectory)
             userReportPattern(section), QRegularExpression::UnanchoredWildcardConversion)),
         QRegularExpression::CaseInsensitiveOption);
     QStringList files;
-    const QStringList entries = QDir(dataDirectory).entryList(QDir::Files | QDir::Readable, QDir::Name);
+    const QString folder = DataDirectory(dataDirectory).filesFolder();
+    if (folder.isEmpty())
+        return files;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : entries) {
         if (pattern.match(name).hasMatch())
             files << name;

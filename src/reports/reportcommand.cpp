@@ -27,7 +27,7 @@ bool ReportCommand::dataDirectoryFor(const QString &given, const QString &config
         }
         dir = init.dataDirectory;
     }
-    *dataDirectory = QDir(dir).absolutePath();
+    *dataDirectory = DataDirectory::absolute(dir);
     return true;
 }
 

@@ -56,9 +56,10 @@ bool checkReportOutput(const QString &path, const QString &dataDirectory, const 
     const QString linked = real.absoluteFilePath() == target.absoluteFilePath()
                                ? QStringLiteral("it is")
                                : QStringLiteral("it links to %1,").arg(QDir::toNativeSeparators(real.absoluteFilePath()));
-    if (sameFolder(realFolder, dataDirectory) && dataDirectoryFile(real.fileName()))
+    const QString dataFiles = DataDirectory(dataDirectory).filesFolder();
+    if (sameFolder(realFolder, dataFiles) && dataDirectoryFile(real.fileName()))
         return refuse(QStringLiteral("%1 a file of the data directory %2")
-                          .arg(linked, QDir::toNativeSeparators(QDir(dataDirectory).absolutePath())));
+                          .arg(linked, QDir::toNativeSeparators(QDir(dataFiles).absolutePath())));
     const QStringList configuration{ConfigFiles::initFileName(), ConfigFiles::passwordFlagFileName(),
                                     ConfigFiles::titlesFileName(), ConfigFiles::autoSelectFileName()};
     if (sameFolder(realFolder, configDirectory) && oneOf(real.fileName(), configuration))

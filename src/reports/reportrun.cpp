@@ -1,6 +1,7 @@
 #include "reportrun.h"
 
 #include "database.h"
+#include "datadirectory.h"
 #include "recordset.h"
 #include "reportcatalogue.h"
 #include "reportengine.h"
@@ -59,7 +60,8 @@ QString ReportRun::reportFileName(Section section, const QString &reportChoice)
 
 QString ReportRun::reportFile(Section section, const QString &reportChoice, const QString &dataDirectory)
 {
-    return QDir(dataDirectory).filePath(reportFileName(section, reportChoice));
+    const QString folder = DataDirectory(dataDirectory).filesFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(reportFileName(section, reportChoice));
 }
 
 bool ReportRun::selectionFormula(Section section, const SelectionRow &row, QString *formula, QString *error)
@@ -120,6 +122,10 @@ bool ReportRun::buildRequest(Section section, const SelectionRow &row, const QSt
     }
     ReportRequest r;
     r.reportFile = reportFile(section, choice, dataDirectory);
+    if (r.reportFile.isEmpty()) {
+        *error = DataDirectory(dataDirectory).noFilesFolder();
+        return false;
+    }
     if (!selectionFormula(section, row, &r.selectionFormula, error) || !sortEntry(section, row, &r.sortEntry, error))
         return false;
     r.destination = row.value(QStringLiteral("Output")) == reports::outputScreen() ? ReportDestination::Window

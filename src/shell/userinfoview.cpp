@@ -234,9 +234,9 @@ bool UserInfoView::acceptDataDirectory(const QString &directory)
     case DataDirectory::State::AllFiles: return true;
     case DataDirectory::State::NoFiles:
         return session().messenger().confirm(
-            QStringLiteral("The folder %1 holds no database files. Use it anyway? A new starter data set will be "
-                           "created there when Aldmere next starts.")
-                .arg(QDir::toNativeSeparators(directory)),
+            dir.holdsNoDataSet() +
+                QStringLiteral(". Use it anyway? A new starter data set will be created there when Aldmere next "
+                               "starts."),
             Messenger::mainTitle(), Messenger::Buttons::YesNo);
     case DataDirectory::State::NoDirectory:
     case DataDirectory::State::SomeFiles: {
@@ -275,23 +275,31 @@ void UserInfoView::editPasswords()
 
 void UserInfoView::defineGrid(Section section) { SetGridView::defineLayout(session(), section, this); }
 
+// A folder, or a server's connection text (taken as typed).
 QString UserInfoView::chosenDirectory() const
 {
-    return QDir::fromNativeSeparators(m_path->text().trimmed());
+    const QString typed = m_path->text().trimmed();
+    return DataDirectory(typed).isServer() ? typed : QDir::fromNativeSeparators(typed);
+}
+
+bool UserInfoView::directoryChanged() const
+{
+    const auto comparable = [](const QString &path) {
+        return DataDirectory(path).isServer() ? path.trimmed() : QDir::cleanPath(path);
+    };
+    return comparable(chosenDirectory()) != comparable(session().dataDirectory);
 }
 
 bool UserInfoView::readyToClose()
 {
     // A changed directory is checked before anything is written.
-    const QString path = chosenDirectory();
-    const bool changed = QDir::cleanPath(path) != QDir::cleanPath(session().dataDirectory);
-    return !changed || acceptDataDirectory(path);
+    return !directoryChanged() || acceptDataDirectory(chosenDirectory());
 }
 
 void UserInfoView::closed()
 {
     const QString path = chosenDirectory();
-    const bool changed = QDir::cleanPath(path) != QDir::cleanPath(session().dataDirectory);
+    const bool changed = directoryChanged();
     m_outcome.closed = true;
     m_outcome.initials = userBinder().text(QStringLiteral("Initials"));
     m_outcome.organiserFieldTitle = userBinder().text(QStringLiteral("Human_User1"));

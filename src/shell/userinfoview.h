@@ -67,6 +67,7 @@ protected:
 private:
     bool acceptDataDirectory(const QString &directory);
     QString chosenDirectory() const;
+    bool directoryChanged() const;
 
     std::unique_ptr<Database> m_db;
     QLineEdit *m_path = nullptr;

@@ -1,5 +1,6 @@
 #include "configfiles.h"
 
+#include "datadirectory.h"
 #include "messenger.h"
 #include "session.h"
 
@@ -225,6 +226,8 @@ QString ConfigFiles::resolveDataDirectory(const QString &item) const
     const QDir base = QFileInfo(filePath(initFileName())).absoluteDir();
     if (item == applicationPath())
         return base.absolutePath();
+    if (DataDirectory(item).isServer())
+        return item.trimmed();
     // A relative path is not taken from wherever the program was started.
     return QDir::cleanPath(base.absoluteFilePath(item));
 }

@@ -1,6 +1,7 @@
 #include "helpwindow.h"
 
 #include "commandbutton.h"
+#include "datadirectory.h"
 #include "messenger.h"
 
 #include <QDir>
@@ -54,7 +55,10 @@ HelpWindow::HelpWindow(Messenger &messenger, const QString &helpFile, QWidget *p
 
 QString HelpWindow::helpFilePath(const QString &dataDirectory)
 {
-    const QDir dir(dataDirectory);
+    const QString folder = DataDirectory(dataDirectory).filesFolder();
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::Files, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.compare(helpFileName(), Qt::CaseInsensitive) == 0)

@@ -40,7 +40,8 @@ inline QString uniqueServerName(const QString &stem)
 class ServerByHand
 {
 public:
-    ServerByHand() : m_name(uniqueServerName(QStringLiteral("hand")))
+    // On the test server's own database, or on `database` of the same server.
+    explicit ServerByHand(const QString &database = {}) : m_name(uniqueServerName(QStringLiteral("hand")))
     {
         const QUrl url(serverText());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
@@ -51,7 +52,7 @@ public:
                                                               : url.port());
         db.setUserName(query.hasQueryItem(QStringLiteral("user")) ? query.queryItemValue(QStringLiteral("user"))
                                                                   : url.userName());
-        db.setDatabaseName(url.path().mid(1));
+        db.setDatabaseName(database.isEmpty() ? url.path().mid(1) : database);
         if (!db.open())
             qWarning("cannot reach the test server: %s", qPrintable(db.lastError().text()));
         exec(QStringLiteral("SET client_min_messages TO warning"));

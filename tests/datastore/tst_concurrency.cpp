@@ -10,7 +10,11 @@
 #include "testclasses.h"
 #include "testdata.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace aldmere;
 
@@ -60,6 +64,7 @@ private slots:
     void differentFieldsChangedNeedNoQuestion();
     void conflictSurvivesTheRollbackOfItsTransaction();
     void lostConnectionIsToldAndTheRetryWrites();
+    void writersOfSeveralRowsNeverWaitInACircle();
     void writesPreparedBeforeALostConnectionArePreparedAgain();
 };
 
@@ -267,6 +272,80 @@ void ConcurrencyTest::lostConnectionIsToldAndTheRetryWrites()
     const auto other = secondUser(s);
     QCOMPARE(stored(*other, "R1", "Risk_Description"), "after");
     QCOMPARE(other->scalar("SELECT count(*) FROM Change_History WHERE New_Value = 'after'")->toLongLong(), 1);
+}
+
+// Two transactions write the same two rows in opposite orders, the second
+// one starting while the first is open. The second must wait before it holds
+// any row, so that the first finishes and then the second: a writer that
+// took a row first and the history's lock after would wait for the first
+// while the first waits for its row, and the server would end one of them.
+void ConcurrencyTest::writersOfSeveralRowsNeverWaitInACircle()
+{
+    if (!test::onServer())
+        QSKIP("A file's first write locks the whole file");
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisk(*s.db, "R1", "one");
+    addRisk(*s.db, "R2", "two");
+    const auto write = [](Database &db, const QString &reference, const QString &text) {
+        Recordset rs(db);
+        return rs.open("Detail", Criteria::equals("Risk_Reference", reference)) && !rs.isEmpty() &&
+               rs.setValue("Risk_Description", text) && rs.update();
+    };
+
+    TransactionGuard mine(*s.db);
+    QVERIFY(write(*s.db, "R1", "mine"));
+    const QString path = s.path();
+    std::atomic<qint64> theirPid{0};
+    std::atomic<bool> theirsWritten{false};
+    QString theirError;
+    std::thread theirs([&] {
+        Database db(schema::database(DbFile::Risk));
+        if (!db.open(path)) {
+            theirError = db.lastError();
+            theirPid = -1;
+            return;
+        }
+        theirPid = db.scalar("SELECT pg_backend_pid()").value_or(-1).toLongLong();
+        TransactionGuard transaction(db);
+        theirsWritten = write(db, "R2", "theirs") && write(db, "R1", "theirs") && transaction.commit();
+        if (!theirsWritten)
+            theirError = db.lastError();
+    });
+    struct Join {
+        std::thread &t;
+        ~Join()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } join{theirs};
+
+    // Once the other writer waits for a lock, this one writes its second row.
+    QElapsedTimer waited;
+    waited.start();
+    bool waiting = false;
+    while (!waiting && waited.elapsed() < 10000) {
+        const qint64 pid = theirPid;
+        if (pid > 0) {
+            Database probe(schema::database(DbFile::Risk));
+            QVERIFY(probe.open(path, Database::Mode::ReadOnly));
+            waiting = probe.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid = ?", {pid})
+                          .value_or(0)
+                          .toLongLong() > 0;
+        } else if (pid < 0) {
+            break;
+        }
+        if (!waiting)
+            QTest::qWait(20);
+    }
+    QVERIFY2(waiting, qPrintable(theirError));
+    QVERIFY2(write(*s.db, "R2", "mine"), qPrintable(s.db->lastError()));
+    QVERIFY2(mine.commit(), qPrintable(s.db->lastError()));
+    theirs.join();
+    QVERIFY2(theirsWritten, qPrintable(theirError));
+    const auto other = secondUser(s);
+    QCOMPARE(stored(*other, "R1", "Risk_Description"), "theirs");
+    QCOMPARE(stored(*other, "R2", "Risk_Description"), "theirs");
 }
 
 // Saves, adds and their history lines run statements the connection keeps

@@ -7,7 +7,7 @@
 #include "history.h"
 #include "recordset.h"
 #include "schema.h"
-#include "serverdata.h"
+#include "serverdataset.h"
 #include "sqldialect.h"
 #include "starterdata.h"
 #include "testclasses.h"
@@ -174,6 +174,7 @@ private slots:
     void refusesATargetHoldingData();
     void refusesAnIncompleteSource();
     void copiesThroughAServer();
+    void layoutsGoWithAServerDataSet();
 
 private:
     QTemporaryDir m_root;
@@ -340,6 +341,54 @@ void DataSetCopyTest::copiesThroughAServer()
     QVERIFY(pick.addNew());
     QVERIFY(pick.setValue(QStringLiteral("Data"), QStringLiteral("new value")));
     QVERIFY2(pick.update(), qPrintable(pick.lastError()));
+}
+
+// A server's data set keeps its layouts and help in the folder its text
+// names: they go there and come back byte for byte; a folder already holding
+// one refuses the copy, and a text naming none gets the rows alone, said so.
+void DataSetCopyTest::layoutsGoWithAServerDataSet()
+{
+    if (test::serverText().isEmpty())
+        QSKIP("No server: ALDMERE_TEST_POSTGRESQL is not set (./dev test sets it)");
+    QTemporaryDir files;
+    const QString folder = files.filePath(QStringLiteral("files"));
+    test::ServerDataSet data(false, QStringLiteral("files=") + folder);
+    QVERIFY(QDir().mkpath(folder));
+    QFile there(QDir(folder).filePath(QStringLiteral("risks001.RPT")));
+    QVERIFY(there.open(QIODevice::WriteOnly) && there.write("kept") == 4);
+    there.close();
+    DataSetCopy::Summary summary;
+    QString error;
+    QVERIFY(!DataSetCopy::run(m_source, data.text, &summary, &error));
+    QVERIFY2(error.contains(QStringLiteral("already holds risks001.RPT; nothing was copied")), qPrintable(error));
+    QCOMPARE(DataDirectory(data.text).state(), DataDirectory::State::NoFiles);
+    QCOMPARE(contents(there.fileName()), QByteArray("kept"));
+    QVERIFY(QFile::remove(there.fileName()));
+
+    QVERIFY2(DataSetCopy::run(m_source, data.text, &summary, &error), qPrintable(error));
+    const QString back = m_root.filePath(QStringLiteral("back-with-files"));
+    DataSetCopy::Summary backSummary;
+    QVERIFY2(DataSetCopy::run(data.text, back, &backSummary, &error), qPrintable(error));
+    int companions = 0;
+    const QStringList sourceFiles = QDir(m_source).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : sourceFiles) {
+        if (!name.endsWith(QLatin1String(".rpt")) && !name.endsWith(QLatin1String(".hlp")))
+            continue;
+        ++companions;
+        const QByteArray original = contents(QDir(m_source).filePath(name));
+        QVERIFY2(contents(QDir(folder).filePath(name)) == original, qPrintable(name));
+        QVERIFY2(contents(QDir(back).filePath(name)) == original, qPrintable(name));
+    }
+    QVERIFY(companions > 2);
+    QCOMPARE(summary.files.size(), companions);
+    QCOMPARE(backSummary.files.size(), companions);
+    compareDataSets(m_source, back);
+
+    test::ServerDataSet bare(false);
+    DataSetCopy::Summary rowsOnly;
+    QVERIFY2(DataSetCopy::run(m_source, bare.text, &rowsOnly, &error), qPrintable(error));
+    QVERIFY(rowsOnly.files.isEmpty());
+    QVERIFY(DataSetCopy::describe(rowsOnly).contains(DataDirectory(bare.text).noFilesFolder()));
 }
 
 ALDMERE_TEST_CLASS(DataSetCopyTest);

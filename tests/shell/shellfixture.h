@@ -18,13 +18,17 @@
 namespace aldmere::test {
 
 // A main window over a fresh starter data set, with recorded messages and
-// scripted dialogs. The binder is opened unless asked not to.
+// scripted dialogs. The binder is opened unless asked not to. `dataSet`
+// names another data set to open instead (a server's, say).
 struct ShellFixture : StarterFixture {
     std::unique_ptr<MainWindow> window;
 
-    explicit ShellFixture(bool openBinder = true, const QString &level = Session::levelAdministrator())
+    explicit ShellFixture(bool openBinder = true, const QString &level = Session::levelAdministrator(),
+                          const QString &dataSet = {})
         : StarterFixture(level)
     {
+        if (!dataSet.isEmpty())
+            session.dataDirectory = dataSet;
         QFile titles(QDir(session.programDirectory).filePath("Titles.dat"));
         if (titles.open(QIODevice::WriteOnly))
             titles.write("\"Mr\"\n\"Mrs\"\n\"\"\n\"Dr\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n\"\"\n");

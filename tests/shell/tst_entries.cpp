@@ -3,7 +3,9 @@
 #include "conventions.h"
 #include "fieldbinder.h"
 #include "pickbox.h"
+#include "serverdataset.h"
 #include "shellfixture.h"
+#include "sqldialect.h"
 #include "testclasses.h"
 
 #include <QLineEdit>
@@ -45,6 +47,8 @@ private slots:
     void deletingFollowsLevelsAndKeepsTheLastEntry();
     void deletingLandsWhereEachSectionSays();
     void aLockedFileKeepsWhatWasTyped();
+    void aLostConnectionKeepsWhatWasTyped_data();
+    void aLostConnectionKeepsWhatWasTyped();
 };
 
 void EntriesTest::stepsStopAtBothEnds()
@@ -228,6 +232,47 @@ void EntriesTest::aLockedFileKeepsWhatWasTyped()
     f.window->switchSection(Section::Event); // the lock is gone: the save goes through
     QCOMPARE(f.stored(DbFile::Risk, "Detail", "Risk_Description", "R000000000001", "Risk_Reference"),
              "Typed while locked");
+}
+
+void EntriesTest::aLostConnectionKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("Retry writes it at once") << "Retry";
+    QTest::addRow("Cancel keeps it for the next save") << "Cancel";
+}
+
+// The server ends the window's session (as a restart would) while an entry
+// is being typed: the save says so in plain words and keeps what was typed;
+// Retry connects again and writes it, and so does the next save after Cancel.
+void EntriesTest::aLostConnectionKeepsWhatWasTyped()
+{
+    QFETCH(QString, answer);
+    if (test::serverText().isEmpty())
+        QSKIP("No server: ALDMERE_TEST_POSTGRESQL is not set (./dev test sets it)");
+    test::ServerDataSet data;
+    test::ShellFixture f(true, Session::levelAdministrator(), data.text);
+    f.window->switchSection(Section::Risk);
+    type(f.panel(Section::Risk), "Risk_Description", "Typed before the loss");
+    Database &db = f.controller(Section::Risk).database();
+    const qint64 session = db.scalar("SELECT pg_backend_pid()")->toLongLong();
+    QVERIFY(test::ServerByHand().exec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(session)));
+
+    f.messages.chooseNext(answer);
+    f.window->switchSection(Section::Event);
+    const QString lost = QStringLiteral(" Ann - The Risk entry could not be saved - The connection to the server of "
+                                        "%1 was lost")
+                             .arg(db.dialect().displayName(db.path()));
+    QCOMPARE(f.messages.texts().join('\n'), lost);
+    QCOMPARE(f.messages.shown().back().choices, QStringList({"Retry", "Discard My Changes", "Cancel"}));
+    QCOMPARE(f.shown(Section::Risk, "Risk_Description"), "Typed before the loss");
+    if (answer == "Cancel")
+        f.window->switchSection(Section::Event); // the next save
+    QCOMPARE(f.messages.texts().join('\n'), lost); // nothing more to say
+    QCOMPARE(f.stored(DbFile::Risk, "Detail", "Risk_Description", "R000000000001", "Risk_Reference"),
+             "Typed before the loss");
+    QVERIFY(db.scalar("SELECT pg_backend_pid()")->toLongLong() != session);
+    auto risk = f.open(DbFile::Risk);
+    QCOMPARE(risk->count("Change_History", Criteria::equals("New_Value", "Typed before the loss")).value_or(-1), 1);
 }
 
 ALDMERE_TEST_CLASS(EntriesTest);

@@ -10,6 +10,7 @@
 #include "loginview.h"
 #include "passwordeditor.h"
 #include "passwordhash.h"
+#include "serverdataset.h"
 #include "shellfixture.h"
 #include "titlesview.h"
 #include "userinfoview.h"
@@ -78,6 +79,8 @@ private slots:
     void closeKeyWorksInEveryBox();
     void changedDataDirectoryEndsTheProgram();
     void directoryWithoutFilesNeedsConfirmation();
+    void connectionTextIsCheckedLikeAtStart_data();
+    void connectionTextIsCheckedLikeAtStart();
     void titlesRoundTrip();
     void passwordEditorNeedsTheFirstName();
     void passwordEditorClosesByKeyFromABox();
@@ -230,6 +233,66 @@ void UserSetupTest::directoryWithoutFilesNeedsConfirmation()
     });
     QVERIFY(f.window->usable());
     QCOMPARE(ConfigFiles(f.session.programDirectory).readInit().dataDirectory, f.session.dataDirectory);
+}
+
+void UserSetupTest::connectionTextIsCheckedLikeAtStart_data()
+{
+    QTest::addColumn<QString>("typed"); // "SERVER": a data set on the test server, "EMPTY": an empty database there
+    QTest::addColumn<QString>("said");  // part of the message; empty: taken without a word
+    QTest::addColumn<bool>("taken");
+    QTest::addRow("a password") << "postgresql://ann:secret@dbhost/aldmere" << "must not hold a password" << false;
+    QTest::addRow("a password as an item") << "postgresql://dbhost/aldmere?password=secret"
+                                           << "must not hold a password" << false;
+    QTest::addRow("a password in a broken text") << "postgresql://ann:secret@dbhost:port/aldmere"
+                                                 << "is not a connection text" << false;
+    QTest::addRow("no database") << "postgresql://dbhost" << "names no database" << false;
+    QTest::addRow("a folder of files not in full") << "postgresql://dbhost/aldmere?files=layouts"
+                                                   << "is not a full path" << false;
+    QTest::addRow("a data set on the server") << "SERVER" << "" << true;
+    QTest::addRow("an empty database") << "EMPTY" << "holds no data set. Use it anyway?" << true;
+}
+
+// A connection text typed as the data directory is read as at start: a bad
+// one is refused in plain words (never showing a password) and changes
+// nothing; a good one goes into aldmere.dat exactly as typed.
+void UserSetupTest::connectionTextIsCheckedLikeAtStart()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    QFETCH(bool, taken);
+    std::unique_ptr<test::ServerDataSet> server;
+    if (typed == "SERVER" || typed == "EMPTY") {
+        if (test::serverText().isEmpty())
+            QSKIP("No server: ALDMERE_TEST_POSTGRESQL is not set (./dev test sets it)");
+        server = std::make_unique<test::ServerDataSet>(typed == "SERVER");
+        typed = server->text;
+    }
+    test::ShellFixture f;
+    writeConfig(f);
+    const QString before = f.session.dataDirectory;
+    // An empty database is taken when the user says Yes, the recorded answer.
+    userSetup(f, [&](UserInfoView &view) {
+        view.pathToData()->clear();
+        QTest::keyClicks(view.pathToData(), typed);
+        QCOMPARE(view.closeView(), taken);
+        if (!taken) {
+            view.pathToData()->setText(f.session.dataDirectory);
+            QVERIFY(view.closeView());
+        }
+    });
+    QStringList texts = f.messages.texts();
+    texts.removeAll("Warning - Changing Network options can effect the running of the application");
+    QVERIFY2(!texts.join('\n').contains("secret"), qPrintable(texts.join('\n')));
+    if (said.isEmpty()) {
+        QCOMPARE(texts, QStringList{" Ann - You must restarted Aldmere after changing Network options"});
+    } else {
+        QVERIFY2(texts.size() >= 1 && texts.first().contains(said), qPrintable(texts.join('\n')));
+        if (!taken)
+            QVERIFY(texts.first().endsWith(". The data directory is not changed."));
+    }
+    const ConfigFiles::InitSettings init = ConfigFiles(f.session.programDirectory).readInit();
+    QCOMPARE(init.dataDirectory, taken ? typed : before);
+    QCOMPARE(f.window->waitsForRestart(), taken);
 }
 
 void UserSetupTest::titlesRoundTrip()
