@@ -327,20 +327,20 @@ bool Database::create(const QString &path)
                 ok = false;
             }
         }
-    }
-    for (const QString &table : countedTables(m_def)) {
-        QSqlError why;
-        if (ok && !m_dialect->createRowCount(conn, table, &why)) {
-            stepError = describe(why);
-            ok = false;
-        }
-    }
-    ok = ok && commit();
-    if (ok) {
-        m_searchIndexes = designedSearchIndexes(m_def);
         for (const QString &table : countedTables(m_def)) {
-            if (m_dialect->hasRowCount(conn, table))
-                m_rowCounts << table;
+            QSqlError why;
+            if (ok && !m_dialect->createRowCount(conn, table, &why)) {
+                stepError = describe(why);
+                ok = false;
+            }
+        }
+        ok = ok && commit();
+        if (ok) {
+            m_searchIndexes = designedSearchIndexes(m_def);
+            for (const QString &table : countedTables(m_def)) {
+                if (m_dialect->hasRowCount(conn, table))
+                    m_rowCounts << table;
+            }
         }
     }
     if (!ok) {

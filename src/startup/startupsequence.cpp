@@ -3,12 +3,15 @@
 #include "configfiles.h"
 #include "datadirectory.h"
 #include "loginview.h"
+#include "postgresdialect.h"
 #include "session.h"
 #include "starterdata.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 
 namespace aldmere {
 
@@ -34,7 +37,7 @@ StartupSequence::Outcome StartupSequence::run()
         if (chosen != Outcome::Ready)
             return chosen;
     }
-    if (!readConfiguration() || !prepareDataDirectory())
+    if (!readConfiguration() || !reachServer() || !prepareDataDirectory())
         return Outcome::Stopped;
     return showSplash();
 }
@@ -61,6 +64,43 @@ bool StartupSequence::readConfiguration()
     // Both flags are compared as exact text: "yes" is not "Yes".
     m_session.allowChangeRefs = init.allowChangeRefs == u"Yes";
     m_session.usePasswords = flag.usePasswords == u"Yes";
+    return true;
+}
+
+bool StartupSequence::reachServer()
+{
+    const DataDirectory data(m_session.dataDirectory);
+    if (!data.isServer())
+        return true;
+    const QString server = data.displayName();
+    QString error;
+    bool asked = false;
+    while (!PostgresDialect::schemas(m_session.dataDirectory, &error)) {
+        // A password typed wrong is asked for again; one from ~/.pgpass is not.
+        const bool refused = asked && error.startsWith(QLatin1String("The server refused the user name or password"));
+        if (!PostgresDialect::needsPassword(error) && !refused) {
+            stop(error);
+            return false;
+        }
+        const QString question = refused ? error + QStringLiteral(".\n\nYour password:")
+                                         : QStringLiteral("%1 asks for your password:").arg(server);
+        std::optional<QString> password;
+        if (m_passwordPrompt) {
+            password = m_passwordPrompt(question);
+        } else {
+            bool ok = false;
+            const QString typed = QInputDialog::getText(nullptr, QStringLiteral("Password"), question,
+                                                        QLineEdit::Password, QString(), &ok);
+            if (ok)
+                password = typed;
+        }
+        if (!password) {
+            stop(QStringLiteral("No password was given for %1.").arg(server));
+            return false;
+        }
+        PostgresDialect::rememberPassword(m_session.dataDirectory, *password);
+        asked = true;
+    }
     return true;
 }
 

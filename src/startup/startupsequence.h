@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace aldmere {
 
@@ -45,12 +46,23 @@ public:
     // A data directory given on the command line, used instead of the one
     // aldmere.dat names (empty: that one).
     void setDataDirectory(const QString &directory) { m_dataDirectory = directory; }
+    // Asks for the password of a server data set the server will not open
+    // without one (given the question to show; nothing when the user
+    // cancels). A password dialog unless given; the password is kept in
+    // memory for this run only.
+    void setPasswordPrompt(std::function<std::optional<QString>(const QString &question)> prompt)
+    {
+        m_passwordPrompt = std::move(prompt);
+    }
 
     Outcome run();
 
     // The steps of run(), each true when start-up may go on.
     // Reads aldmere.dat and Version.dat of the session's program directory into the session.
     bool readConfiguration();
+    // Reaches the server of a server data set, asking for its password when
+    // ~/.pgpass and PGPASSWORD give none; true at once for a folder.
+    bool reachServer();
     // Makes the starter data set in a data directory without database files;
     // refuses a directory that does not exist or lacks only some of the files.
     bool prepareDataDirectory();
@@ -74,6 +86,7 @@ private:
     QString m_newDataSet;
     std::function<QString()> m_pickFolder;
     QString m_dataDirectory;
+    std::function<std::optional<QString>(const QString &)> m_passwordPrompt;
 };
 
 } // namespace aldmere

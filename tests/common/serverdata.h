@@ -75,6 +75,13 @@ public:
         return true;
     }
 
+    // The first value of a statement's first row (invalid on failure).
+    QVariant value(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+
 private:
     QString m_name;
 };

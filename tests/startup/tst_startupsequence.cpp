@@ -7,6 +7,7 @@
 #include "splashview.h"
 #include "startupfixture.h"
 #include "startupsequence.h"
+#include "serverdata.h"
 #include "testclasses.h"
 
 #include <QComboBox>
@@ -15,7 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace aldmere;
 using test::readFile;
@@ -100,6 +104,8 @@ class StartupSequenceTest : public QObject
     Q_OBJECT
 
 private slots:
+    void asksForTheServersPassword_data();
+    void asksForTheServersPassword();
     void configurationProblemsStopBeforeTheSplash_data();
     void configurationProblemsStopBeforeTheSplash();
     void readsTheFlagsAsExactText_data();
@@ -455,6 +461,84 @@ void StartupSequenceTest::theGraphsProgramOnlySaysThereIsNone()
                          "the folder of an existing one.\n\nCorvane cannot start and will close now."});
     QVERIFY(!QFileInfo::exists(start.initFile()));
     QVERIFY(!QFileInfo::exists(start.path("home")));
+}
+
+// A server role that must give its password: the prompt is asked until the
+// server takes one, and a cancelled prompt stops start-up in plain words.
+void StartupSequenceTest::asksForTheServersPassword_data()
+{
+    QTest::addColumn<QStringList>("typed"); // one answer per prompt; the end of the list cancels
+    QTest::addColumn<bool>("reached");
+    QTest::addColumn<int>("prompts");
+    QTest::newRow("right at once") << QStringList{"right pass"} << true << 1;
+    QTest::newRow("wrong, then right") << QStringList{"wrong", "right pass"} << true << 2;
+    QTest::newRow("cancelled") << QStringList{} << false << 1;
+    QTest::newRow("wrong, then cancelled") << QStringList{"wrong"} << false << 2;
+}
+
+void StartupSequenceTest::asksForTheServersPassword()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, reached);
+    QFETCH(int, prompts);
+    if (test::serverText().isEmpty())
+        QSKIP("No server: ALDMERE_TEST_POSTGRESQL is not set (./dev test sets it)");
+    test::ServerByHand server;
+    const QString hbaPath = server.value(QStringLiteral("SHOW hba_file")).toString();
+    QFile hba(hbaPath);
+    if (!hba.open(QIODevice::ReadWrite))
+        QSKIP("The test server's client rules cannot be changed by this user");
+    const QByteArray rules = hba.readAll();
+    // Only this role must give a password; the rule goes before the others.
+    const QString role = test::uniqueServerName(QStringLiteral("pw"));
+    QVERIFY(server.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'right pass'").arg(role)));
+    hba.resize(0);
+    hba.write("local all " + role.toLatin1() + " scram-sha-256\n" + rules);
+    hba.close();
+    server.value(QStringLiteral("SELECT pg_reload_conf()"));
+    const auto restore = qScopeGuard([&] {
+        QFile back(hbaPath);
+        if (back.open(QIODevice::WriteOnly))
+            back.write(rules);
+        back.close();
+        server.value(QStringLiteral("SELECT pg_reload_conf()"));
+        server.exec(QStringLiteral("DROP ROLE IF EXISTS ") + role);
+    });
+    const QByteArray pgPassword = qgetenv("PGPASSWORD");
+    qunsetenv("PGPASSWORD");
+    const auto putBack = qScopeGuard([&] {
+        if (!pgPassword.isNull())
+            qputenv("PGPASSWORD", pgPassword);
+    });
+
+    QUrl url(test::serverText());
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("user"));
+    query.addQueryItem(QStringLiteral("user"), role);
+    url.setQuery(query);
+    RecordingMessenger messenger;
+    ScriptedDialogHost dialogs;
+    Session session{messenger, dialogs};
+    session.dataDirectory = url.toString();
+    StartupSequence startup(session);
+    QStringList questions;
+    startup.setPasswordPrompt([&](const QString &question) -> std::optional<QString> {
+        questions << question;
+        return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
+    });
+    QCOMPARE(startup.reachServer(), reached);
+    QCOMPARE(questions.size(), prompts);
+    QVERIFY2(questions.first().endsWith(QLatin1String("asks for your password:")), qPrintable(questions.first()));
+    if (prompts > 1)
+        QVERIFY2(questions.last().startsWith(QLatin1String("The server refused the user name or password")),
+                 qPrintable(questions.last()));
+    if (reached) {
+        QVERIFY(messenger.shown().empty());
+    } else {
+        QVERIFY2(messenger.lastText().startsWith(QLatin1String("No password was given for ")),
+                 qPrintable(messenger.lastText()));
+        QVERIFY(!messenger.lastText().contains(QLatin1String("wrong")));
+    }
 }
 
 ALDMERE_TEST_CLASS(StartupSequenceTest);
