@@ -58,7 +58,7 @@ void OlderFileTest::getsTheIndexesAddedSince_data()
 void OlderFileTest::getsTheIndexesAddedSince()
 {
     QFETCH(int, file);
-    test::ScratchDatabase s(DbFile(file));
+    test::ScratchDatabase s{DbFile(file)};
     const QString path = s.path();
     Database &older = *s.db;
     const SqlDialect &d = older.dialect();
