@@ -255,6 +255,14 @@ int main(int argc, char **argv)
 
     qsizetype lines = 0, rows = 0;
     const Timing due = timed(runs, [&] { lines = dueItems(dataDir).size(); });
+    // The notice after start-up: the same lines counted, not read.
+    DueCounts counts;
+    const Timing notice = timed(runs, [&] {
+        const auto read = readDueCounts(DataDirectory(dataDir), QDate::currentDate(), 30, &error);
+        if (!read)
+            die(error);
+        counts = *read;
+    });
     const Timing bare = timed(runs, [&] { rows = bareSelects(dataDir); });
     // The view as Sections > What Is Due opens: the lines read, then its
     // model, column widths and list of people, then drawn once.
@@ -277,6 +285,7 @@ int main(int argc, char **argv)
     });
     report("What Is Due, 30 days, 4 sections", due,
            QStringLiteral("target < 100 ms  %1   (%2 lines)").arg(due.wall < 0.1 ? "PASS" : "MISS").arg(lines));
+    report("  counted for the notice", notice, dueSummary(counts, 30));
     report("  its SELECTs run bare", bare, QStringLiteral("(%1 rows stepped through, the files opened alike)").arg(rows));
     report("  read, put in the view, drawn", shown, QString());
     report("  Risk only, then all again", filtered, QStringLiteral("(%1 lines of Risk)").arg(filteredRows));

@@ -28,17 +28,35 @@ QString nextConnectionName()
 }
 
 // A file of an earlier version gets the history and the indexes added since,
-// at the first start that can write.
+// at the first start that can write, and loses those they stand in for.
+// Asks first, so that a file already up to date is not written to (nor, on a
+// server, its tables locked) at every start.
 bool upgradeOlderFile(Database &db, QString *error)
 {
-    if (history::hasTable(db))
+    const SqlDialect &d = db.dialect();
+    QStringList present = d.indexNames(db.connection());
+    for (QString &name : present)
+        name = name.toLower();
+    const auto has = [&](const QString &table, const QStringList &fields) {
+        return present.contains(d.indexName(table, fields).toLower());
+    };
+    QStringList statements;
+    for (const TableDef &t : db.definition().tables) {
+        for (const QStringList &fields : schema::indexedFields(db.definition(), t)) {
+            if (!has(t.name, fields))
+                statements << d.createIndexStatement(t.name, fields);
+        }
+        for (const QStringList &fields : schema::supersededIndexes(db.definition(), t)) {
+            if (has(t.name, fields))
+                statements << d.dropIndexStatement(t.name, fields);
+        }
+    }
+    if (statements.isEmpty() && history::hasTable(db))
         return true;
     TransactionGuard transaction(db);
     bool ok = transaction.isActive();
-    for (const TableDef &t : db.definition().tables) {
-        for (const QString &field : schema::indexedFields(db.definition(), t))
-            ok = ok && db.exec(db.dialect().createIndexStatement(t.name, field));
-    }
+    for (const QString &sql : std::as_const(statements))
+        ok = ok && db.exec(sql);
     if (!ok) {
         *error = db.lastError();
         return false;
@@ -312,8 +330,8 @@ bool Database::create(const QString &path)
     for (const TableDef &t : m_def.tables) {
         for (const QString &sql : m_dialect->createTableStatements(t))
             ok = ok && exec(sql);
-        for (const QString &field : schema::indexedFields(m_def, t))
-            ok = ok && exec(m_dialect->createIndexStatement(t.name, field));
+        for (const QStringList &fields : schema::indexedFields(m_def, t))
+            ok = ok && exec(m_dialect->createIndexStatement(t.name, fields));
     }
     QString stepError;
     ok = ok && history::ensureTable(*this, &stepError);

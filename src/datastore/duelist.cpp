@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace aldmere {
@@ -102,24 +104,65 @@ QString kindWord(DueItem::Kind kind)
     return {};
 }
 
-QString sql(const SqlDialect &d, const DueSource &s)
+// The lines of one source; with `counts`, the number of them by date instead:
+// the same rows, through the same index, with nothing read but the date.
+QString sql(const SqlDialect &d, const DueSource &s, bool counts = false)
 {
     const SectionInfo &info = sectionInfo(s.section);
     auto q = [&d](const QString &name) { return d.quoteIdentifier(name); };
-    const QString row = s.onEntryRow ? QStringLiteral("e") : QStringLiteral("r");
-    QString text = QStringLiteral("SELECT e.%1, %2, e.%3, e.%4, %5, %6, %7.%8 FROM %9 e")
-                       .arg(q(QStringLiteral("ID")), s.onEntryRow ? QStringLiteral("NULL") : QStringLiteral("r.") + q(QStringLiteral("ID1")),
-                            q(info.referenceField), q(s.nameField),
-                            s.titleField.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("r.") + q(s.titleField),
-                            (s.forOnEntry ? QStringLiteral("e.") : QStringLiteral("r.")) + q(s.forField), row, q(s.dateField), q(info.entryTable));
+    const QString date = (s.onEntryRow ? QStringLiteral("e.") : QStringLiteral("r.")) + q(s.dateField);
+    QString text = counts ? QStringLiteral("SELECT %1, COUNT(*) FROM %2 e").arg(date, q(info.entryTable))
+                          : QStringLiteral("SELECT e.%1, %2, e.%3, e.%4, %5, %6, %7 FROM %8 e")
+                                .arg(q(QStringLiteral("ID")),
+                                     s.onEntryRow ? QStringLiteral("NULL") : QStringLiteral("r.") + q(QStringLiteral("ID1")),
+                                     q(info.referenceField), q(s.nameField),
+                                     s.titleField.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("r.") + q(s.titleField),
+                                     (s.forOnEntry ? QStringLiteral("e.") : QStringLiteral("r.")) + q(s.forField), date,
+                                     q(info.entryTable));
     if (!s.onEntryRow)
         text += QStringLiteral(" JOIN %1 r ON r.%2 = e.%2").arg(q(s.table), q(QStringLiteral("ID")));
     // Empty dates sort below any date, so "> ''" leaves out the undated.
-    text += QStringLiteral(" WHERE %1.%2 > '' AND %1.%2 <= ?").arg(row, q(s.dateField));
+    text += QStringLiteral(" WHERE %1 > '' AND %1 <= ?").arg(date);
     if (!s.doneField.isEmpty())
         text += QStringLiteral(" AND (r.%1 IS NULL OR r.%1 = '')").arg(q(s.doneField));
+    if (counts)
+        text += QStringLiteral(" GROUP BY ") + date;
     return text;
 }
+
+// Runs each source's query, a file opened once for the sources it holds, and
+// hands the query, stepped to before its first row, to `read`.
+bool forEachSource(const DataDirectory &dir, const QString &until, bool counts, QString *error,
+                   const std::function<void(qsizetype source, const DueSource &s, QSqlQuery &q)> &read)
+{
+    std::unique_ptr<Database> db;
+    DbFile openFile = DbFile::Data;
+    const QList<DueSource> all = sources();
+    for (qsizetype source = 0; source < all.size(); ++source) {
+        const DueSource &s = all[source];
+        const SectionInfo &info = sectionInfo(s.section);
+        if (!db || openFile != info.file) {
+            db = dir.open(info.file, Database::Mode::ReadOnly, error);
+            if (!db)
+                return false;
+            openFile = info.file;
+        }
+        QSqlQuery q(db->connection());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql(db->dialect(), s, counts));
+        q.addBindValue(until);
+        ok = ok && q.exec();
+        if (!ok) {
+            *error = db->describe(q.lastError());
+            return false;
+        }
+        read(source, s, q);
+    }
+    return true;
+}
+
+const DueItem::Kind allKinds[] = {DueItem::Kind::Action, DueItem::Kind::Assessment, DueItem::Kind::Review,
+                                  DueItem::Kind::Training};
 
 } // namespace
 
@@ -129,6 +172,31 @@ QList<DueSelect> dueSelects(const SqlDialect &dialect)
     for (const DueSource &s : sources())
         selects.append({sectionInfo(s.section).file, sql(dialect, s)});
     return selects;
+}
+
+QList<QStringList> dueIndexes(DbFile file, const QString &table)
+{
+    QList<QStringList> indexes;
+    for (const DueSource &s : sources()) {
+        const SectionInfo &info = sectionInfo(s.section);
+        if (info.file != file || s.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList fields{s.dateField};
+        if (!s.doneField.isEmpty())
+            fields << s.doneField;
+        if (s.onEntryRow) {
+            fields << info.referenceField << s.nameField << s.forField;
+        } else {
+            fields << QStringLiteral("ID"); // ID1, the counter, is the row key every index holds
+            if (!s.titleField.isEmpty())
+                fields << s.titleField;
+            if (!s.forOnEntry)
+                fields << s.forField;
+        }
+        fields.removeDuplicates();
+        indexes << fields;
+    }
+    return indexes;
 }
 
 std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate &today, int horizonDays,
@@ -144,27 +212,7 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
         qsizetype index;
     };
     std::vector<Place> places;
-    std::unique_ptr<Database> db;
-    DbFile openFile = DbFile::Data;
-    const QList<DueSource> all = sources();
-    for (qsizetype source = 0; source < all.size(); ++source) {
-        const DueSource &s = all[source];
-        const SectionInfo &info = sectionInfo(s.section);
-        if (!db || openFile != info.file) {
-            db = dir.open(info.file, Database::Mode::ReadOnly, error);
-            if (!db)
-                return std::nullopt;
-            openFile = info.file;
-        }
-        QSqlQuery q(db->connection());
-        q.setForwardOnly(true);
-        bool ok = q.prepare(sql(db->dialect(), s));
-        q.addBindValue(until);
-        ok = ok && q.exec();
-        if (!ok) {
-            *error = db->describe(q.lastError());
-            return std::nullopt;
-        }
+    const bool ok = forEachSource(dir, until, false, error, [&](qsizetype source, const DueSource &s, QSqlQuery &q) {
         const QString word = kindWord(s.kind);
         while (q.next()) {
             const int date = sortableDate(q.value(6).toString());
@@ -184,7 +232,9 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
             item.days = dayNumber(date) - todayNumber;
             places.push_back({quint64(date) << 16 | quint64(s.section) << 8 | quint64(source), qsizetype(read.size()) - 1});
         }
-    }
+    });
+    if (!ok)
+        return std::nullopt;
     std::sort(places.begin(), places.end(), [&read](const Place &a, const Place &b) {
         const quint64 aDay = a.key >> 8, bDay = b.key >> 8; // date and section
         if (aDay != bDay)
@@ -202,16 +252,39 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
     return items;
 }
 
-QString dueSummary(const QList<DueItem> &items, int horizonDays)
+DueCounts countDue(const QList<DueItem> &items)
 {
-    const DueItem::Kind kinds[] = {DueItem::Kind::Action, DueItem::Kind::Assessment, DueItem::Kind::Review,
-                                   DueItem::Kind::Training};
+    DueCounts counts;
+    for (const DueItem &i : items)
+        ++(i.overdue() ? counts.overdue : counts.soon)[size_t(i.kind)];
+    return counts;
+}
+
+std::optional<DueCounts> readDueCounts(const DataDirectory &dir, const QDate &today, int horizonDays, QString *error)
+{
+    const QString until = today.addDays(horizonDays).toString(sortableFormat);
+    const int todayNumber = dayNumber(yyyymmdd(today));
+    DueCounts counts;
+    const bool ok = forEachSource(dir, until, true, error, [&](qsizetype, const DueSource &s, QSqlQuery &q) {
+        while (q.next()) {
+            const int date = sortableDate(q.value(0).toString());
+            if (date == 0)
+                continue; // left out of the list alike
+            const bool overdue = dayNumber(date) < todayNumber;
+            (overdue ? counts.overdue : counts.soon)[size_t(s.kind)] += q.value(1).toLongLong();
+        }
+    });
+    if (!ok)
+        return std::nullopt;
+    return counts;
+}
+
+QString dueSummary(const DueCounts &counts, int horizonDays)
+{
     QStringList overdue, due;
-    for (const DueItem::Kind kind : kinds) {
-        const auto late = std::count_if(items.begin(), items.end(),
-                                        [kind](const DueItem &i) { return i.kind == kind && i.overdue(); });
-        const auto soon = std::count_if(items.begin(), items.end(),
-                                        [kind](const DueItem &i) { return i.kind == kind && !i.overdue(); });
+    for (const DueItem::Kind kind : allKinds) {
+        const qsizetype late = counts.overdue[size_t(kind)];
+        const qsizetype soon = counts.soon[size_t(kind)];
         auto counted = [kind](qsizetype n) {
             return QStringLiteral("%1 %2%3").arg(n).arg(kindWord(kind), n == 1 ? QString() : QStringLiteral("s"));
         };

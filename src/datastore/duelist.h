@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace aldmere {
@@ -48,9 +49,25 @@ struct DueSelect {
 };
 QList<DueSelect> dueSelects(const SqlDialect &dialect);
 
+// The indexes a table of a file needs for the list, each as its fields: the
+// date, then the done field, then every other field the list reads from that
+// row, so that the rows themselves are never read.
+QList<QStringList> dueIndexes(DbFile file, const QString &table);
+
+// How many lines of each kind the list has, overdue and not, by DueItem::Kind.
+struct DueCounts {
+    std::array<qsizetype, 4> overdue{};
+    std::array<qsizetype, 4> soon{};
+    bool operator==(const DueCounts &) const = default;
+};
+DueCounts countDue(const QList<DueItem> &items);
+// The same counts without reading the lines: the list's rows counted by
+// date, through the same indexes.
+std::optional<DueCounts> readDueCounts(const DataDirectory &dir, const QDate &today, int horizonDays, QString *error);
+
 // The notice after start-up: "7 actions overdue, 3 reviews due in 30 days";
 // empty when nothing is due.
-QString dueSummary(const QList<DueItem> &items, int horizonDays);
+QString dueSummary(const DueCounts &counts, int horizonDays);
 
 // The columns of the list, in views and printed lists alike.
 QStringList dueCaptions(); // Section, Reference, Name, Due, For, Date, Days

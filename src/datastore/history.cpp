@@ -175,7 +175,7 @@ bool ensureTable(Database &db, QString *error)
     bool ok = transaction.isActive();
     for (const QString &sql : d.createTableStatements(table()))
         ok = ok && db.exec(sql);
-    ok = ok && db.exec(d.createIndexStatement(tableName(), QStringLiteral("Entry_ID")));
+    ok = ok && db.exec(d.createIndexStatement(tableName(), {QStringLiteral("Entry_ID")}));
     ok = ok && transaction.commit();
     if (!ok)
         *error = QStringLiteral("Cannot add the history to %1: %2").arg(fileNameOf(db), db.lastError());

@@ -267,17 +267,28 @@ QStringList PostgresDialect::createTableStatements(const TableDef &table) const
     return {QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table.name), columns.join(QStringLiteral(", ")))};
 }
 
-QString PostgresDialect::createIndexStatement(const QString &table, const QString &field) const
+QString PostgresDialect::indexName(const QString &table, const QStringList &fields) const
 {
     // Names longer than the server keeps are shortened with a digest of the
     // whole, so that two long names never become one.
-    QString name = folded(QStringLiteral("ix_%1_%2").arg(table, field));
+    QString name = folded(SqlDialect::indexName(table, fields));
     if (name.toUtf8().size() > 63) {
         const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
         name = name.left(40) + QLatin1Char('_') + QString::fromLatin1(digest);
     }
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(quoteIdentifier(name), quoteIdentifier(table), quoteIdentifier(field));
+    return name;
+}
+
+QStringList PostgresDialect::indexNames(const QSqlDatabase &db) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList names;
+    if (q.exec(QStringLiteral("SELECT indexname FROM pg_catalog.pg_indexes WHERE schemaname = current_schema()"))) {
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    return names;
 }
 
 SqlFragment PostgresDialect::likeCondition(const QString &quotedField, const JetPattern &pattern) const

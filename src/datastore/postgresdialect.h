@@ -40,7 +40,8 @@ public:
     void discardCreated(const QString &path) const override;
     QString quoteIdentifier(const QString &name) const override;
     QStringList createTableStatements(const TableDef &table) const override;
-    QString createIndexStatement(const QString &table, const QString &field) const override;
+    QString indexName(const QString &table, const QStringList &fields) const override;
+    QStringList indexNames(const QSqlDatabase &db) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
     SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;

@@ -18,9 +18,13 @@ struct PickListDef {
 };
 const QList<PickListDef> &pickLists();
 
-// Fields that get an index: the key of detail rows, the browse order of the
-// entries, the value of pick lists and the section of saved selections.
-QStringList indexedFields(const DatabaseDef &database, const TableDef &table);
+// The indexes of a table, each as its fields: the key of detail rows, the
+// browse order of the entries, the dates What Is Due reads, the value of pick
+// lists and the section of saved selections.
+QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &table);
+// Indexes earlier versions made that one of those now stands in for: an
+// older file loses them when it gains their successor.
+QList<QStringList> supersededIndexes(const DatabaseDef &database, const TableDef &table);
 
 // The definitions of each file (one source file each).
 DatabaseDef humanDatabase();

@@ -28,10 +28,23 @@ QString SqlDialect::orderTerm(const QString &quotedField, bool descending, bool)
     return descending ? quotedField + QStringLiteral(" DESC") : quotedField;
 }
 
-QString SqlDialect::createIndexStatement(const QString &table, const QString &field) const
+QString SqlDialect::indexName(const QString &table, const QStringList &fields) const
 {
+    return QStringLiteral("ix_%1_%2").arg(table, fields.join(QLatin1Char('_')));
+}
+
+QString SqlDialect::createIndexStatement(const QString &table, const QStringList &fields) const
+{
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted << quoteIdentifier(f);
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(quoteIdentifier(QStringLiteral("ix_%1_%2").arg(table, field)), quoteIdentifier(table), quoteIdentifier(field));
+        .arg(quoteIdentifier(indexName(table, fields)), quoteIdentifier(table), quoted.join(QStringLiteral(", ")));
+}
+
+QString SqlDialect::dropIndexStatement(const QString &table, const QStringList &fields) const
+{
+    return QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(indexName(table, fields)));
 }
 
 bool SqlDialect::hasSearchIndex(const QSqlDatabase &, const SearchIndex &) const { return false; }

@@ -33,7 +33,13 @@ public:
 
     virtual QString quoteIdentifier(const QString &name) const;
     virtual QStringList createTableStatements(const TableDef &table) const = 0;
-    virtual QString createIndexStatement(const QString &table, const QString &field) const;
+    // An index over one or more fields of a table, by the name indexName()
+    // gives it; "IF NOT EXISTS", so that making it twice does nothing.
+    virtual QString indexName(const QString &table, const QStringList &fields) const;
+    QString createIndexStatement(const QString &table, const QStringList &fields) const;
+    QString dropIndexStatement(const QString &table, const QStringList &fields) const;
+    // Indexes that exist in an open file, by name.
+    virtual QStringList indexNames(const QSqlDatabase &db) const = 0;
     virtual SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const = 0;
     // A text field compared with a text by "=", "<" or ">", letter case
     // ignored in every alphabet (the folding Like uses).

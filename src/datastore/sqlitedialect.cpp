@@ -302,6 +302,18 @@ QString SqliteDialect::unchangedCondition(const QString &quotedField, bool text)
     return text ? quotedField + QStringLiteral(" IS ? COLLATE BINARY") : quotedField + QStringLiteral(" IS ?");
 }
 
+QStringList SqliteDialect::indexNames(const QSqlDatabase &db) const
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList names;
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))) {
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    return names;
+}
+
 std::optional<qint64> SqliteDialect::lastCounterIssued(const QSqlDatabase &db, const QString &table) const
 {
     QSqlQuery q(db);

@@ -28,6 +28,7 @@ public:
     bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
+    QStringList indexNames(const QSqlDatabase &db) const override;
     std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
     QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const override;
     QString busyTimeoutStatement(int ms) const override { return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms); }

@@ -1,31 +1,40 @@
+#include "duelist.h"
 #include "schema.h"
 #include "sections.h"
 
 namespace aldmere::schema {
 
-QStringList indexedFields(const DatabaseDef &database, const TableDef &table)
+QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &table)
 {
-    QStringList fields;
+    QList<QStringList> indexes;
     const FieldDef *id = table.field(QStringLiteral("ID"));
     if (id && id->type != FieldType::Counter)
-        fields << id->name;
+        indexes << QStringList{id->name};
     for (const SectionInfo &s : allSections()) {
         if (s.file == database.file && table.name.compare(s.entryTable, Qt::CaseInsensitive) == 0) {
-            fields << s.sortField;
+            indexes << QStringList{s.sortField};
             if (s.section == Section::Human)
-                fields << QStringLiteral("Ostrel"); // the re-sort finds its marked row by it
+                indexes << QStringList{QStringLiteral("Ostrel")}; // the re-sort finds its marked row by it
         }
     }
-    // What Is Due reads these dates by range.
-    for (const char *date : {"Action_By_Date_", "Assessed_Next_", "Next_Review_Date_", "Trained_By_Date_"}) {
-        if (const FieldDef *f = table.field(QLatin1String(date)))
-            fields << f->name;
-    }
+    // What Is Due reads its dates by range, and the rest of its lines from
+    // the same index.
+    indexes << dueIndexes(database.file, table.name);
     if (database.file == DbFile::Data)
-        fields << QStringLiteral("Data");
+        indexes << QStringList{QStringLiteral("Data")};
     if (table.name == QLatin1String("Report_Selections"))
-        fields << QStringLiteral("Report_Section");
-    return fields;
+        indexes << QStringList{QStringLiteral("Report_Section")};
+    return indexes;
+}
+
+QList<QStringList> supersededIndexes(const DatabaseDef &database, const TableDef &table)
+{
+    // Earlier versions indexed What Is Due's dates alone; its indexes now
+    // lead with them.
+    QList<QStringList> indexes;
+    for (const QStringList &fields : dueIndexes(database.file, table.name))
+        indexes << QStringList{fields.first()};
+    return indexes;
 }
 
 } // namespace aldmere::schema

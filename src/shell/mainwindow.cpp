@@ -477,9 +477,10 @@ void MainWindow::showDueNotice()
 {
     const int horizon = dueHorizon::read(m_session.dataDirectory);
     QString error;
-    // Unreadable here, the list itself says why when it is opened.
-    const auto items = readDueItems(DataDirectory(m_session.dataDirectory), QDate::currentDate(), horizon, &error);
-    const QString text = items ? dueSummary(*items, horizon) : QString();
+    // Counted, not read: at a start-up over large sections the lines would
+    // cost far more. Unreadable here, the list itself says why when it is opened.
+    const auto counts = readDueCounts(DataDirectory(m_session.dataDirectory), QDate::currentDate(), horizon, &error);
+    const QString text = counts ? dueSummary(*counts, horizon) : QString();
     if (!m_dueNotice) {
         m_dueNotice = new QToolButton(this);
         m_dueNotice->setObjectName(QStringLiteral("dueNotice"));

@@ -7,9 +7,12 @@
 #include "duelist.h"
 #include "listcommands.h"
 #include "reportsfixture.h"
+#include "schema.h"
+#include "sqldialect.h"
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -114,6 +117,11 @@ private slots:
     void dueDaysAcrossMonthEndsAndLeapYears_data();
     void dueDaysAcrossMonthEndsAndLeapYears();
     void dueAsPdf();
+    void dueNoticeCountsWhatTheListHolds_data();
+    void dueNoticeCountsWhatTheListHolds();
+    void dueQueriesReadOnlyTheirIndexes();
+    void olderFileGetsTheDueIndexesWithTheSameList_data();
+    void olderFileGetsTheDueIndexesWithTheSameList();
     void historyOfAnEntry();
     void verifyHistoryFindsLinesChangedByHand();
 };
@@ -151,7 +159,7 @@ void ListCommandsTest::dueSummaryAndDaysSetting()
     QString error;
     const auto items = readDueItems(DataDirectory(f.session.dataDirectory), today, 30, &error);
     QVERIFY2(items, qPrintable(error));
-    QCOMPARE(dueSummary(*items, 30), "1 action overdue, 1 assessment overdue, 1 course overdue, "
+    QCOMPARE(dueSummary(countDue(*items), 30), "1 action overdue, 1 assessment overdue, 1 course overdue, "
                                      "2 actions due in 30 days, 1 assessment due in 30 days, "
                                      "1 review due in 30 days, 1 course due in 30 days");
     QCOMPARE(dueSummary({}, 30), QString());
@@ -253,6 +261,161 @@ void ListCommandsTest::dueAsPdf()
     QFile pdf(options.pdfFile);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
+}
+
+void ListCommandsTest::dueNoticeCountsWhatTheListHolds_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("horizon");
+    QTest::newRow("the fixture's day") << today << 30;
+    QTest::newRow("no horizon") << today << 0;
+    QTest::newRow("a day later") << today.addDays(1) << 30;
+    QTest::newRow("before all of it") << QDate(2026, 1, 1) << 10;
+    QTest::newRow("after all of it") << QDate(2027, 1, 1) << 365;
+}
+
+// The notice counts instead of reading the lines; it must still say what the
+// list holds, the rows it leaves out included: a date no calendar has and an
+// action of an entry that is gone.
+void ListCommandsTest::dueNoticeCountsWhatTheListHolds()
+{
+    QFETCH(QDate, day);
+    QFETCH(int, horizon);
+    DueFixture f;
+    {
+        auto coshhDb = f.open(DbFile::COSHH);
+        test::ReportsFixture::addEntry(*coshhDb, Section::COSHH,
+                                       {{"Details.Substance_Name", "Misdated"}, {"Details.Next_Review_Date_", "2026,02,30"}});
+        auto riskDb = f.open(DbFile::Risk);
+        test::ReportsFixture::addChild(*riskDb, "Action", 999,
+                                       {{"Action_Title", "Of no entry"}, {"Action_By_Date_", sortable(2026, 6, 1)}});
+    }
+    QString error;
+    const DataDirectory dir(f.session.dataDirectory);
+    const auto items = readDueItems(dir, day, horizon, &error);
+    QVERIFY2(items, qPrintable(error));
+    const auto counts = readDueCounts(dir, day, horizon, &error);
+    QVERIFY2(counts, qPrintable(error));
+    QCOMPARE(dueSummary(*counts, horizon), dueSummary(countDue(*items), horizon));
+    QVERIFY(*counts == countDue(*items));
+}
+
+// Each of the list's queries finds its rows by the date's index and reads
+// every field from that index (and the entry by its key): a field added to
+// the list but not to its index would read every row in the range again.
+void ListCommandsTest::dueQueriesReadOnlyTheirIndexes()
+{
+    DueFixture f;
+    const DataDirectory dir(f.session.dataDirectory);
+    QString error;
+    const QList<DueSelect> selects = dueSelects(f.open(DbFile::Risk)->dialect());
+    QCOMPARE(selects.size(), 6);
+    for (const DueSelect &select : selects) {
+        auto db = dir.open(select.file, Database::Mode::ReadOnly, &error);
+        QVERIFY2(db, qPrintable(error));
+        QSqlQuery q(db->connection());
+        QVERIFY(q.prepare("EXPLAIN QUERY PLAN " + select.sql));
+        q.addBindValue(sortable(2026, 7, 15));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString text = plan.join('\n');
+        QVERIFY2(text.contains("USING COVERING INDEX ix_"), qPrintable(select.sql + '\n' + text));
+        QVERIFY2(!text.contains("SCAN"), qPrintable(select.sql + '\n' + text));
+        QVERIFY2(plan.size() == 1 || text.contains("USING INTEGER PRIMARY KEY"), qPrintable(select.sql + '\n' + text));
+    }
+}
+
+void ListCommandsTest::olderFileGetsTheDueIndexesWithTheSameList_data()
+{
+    QTest::addColumn<bool>("withHistory");
+    // Before the history: no date indexes at all.
+    QTest::newRow("before the history") << false;
+    // With the history: the by-dates indexed alone, without their done field.
+    QTest::newRow("by-dates alone") << true;
+}
+
+// A data set of an earlier version lists the same lines before and after
+// the first start that can write, which adds the indexes the list reads by.
+void ListCommandsTest::olderFileGetsTheDueIndexesWithTheSameList()
+{
+    QFETCH(bool, withHistory);
+    DueFixture f;
+    const DataDirectory dir(f.session.dataDirectory);
+    QString error;
+    const auto expected = readDueItems(dir, today, 30, &error);
+    QVERIFY2(expected && expected->size() == 8, qPrintable(error));
+    auto linesOf = [](const QList<DueItem> &items) {
+        QStringList lines;
+        for (const DueItem &i : items)
+            lines << dueCells(i).join('|');
+        return lines;
+    };
+    const DbFile files[] = {DbFile::Human, DbFile::Risk, DbFile::COSHH, DbFile::Event};
+
+    // Which of a file's indexes are the ones the list reads by, present or superseded.
+    const QStringList dueDates = {"Action_By_Date_", "Trained_By_Date_", "Assessed_Next_", "Next_Review_Date_"};
+    auto dueIndexes = [&dueDates](Database &db, bool superseded) {
+        QStringList names;
+        for (const TableDef &t : db.definition().tables) {
+            const QList<QStringList> indexes = superseded ? schema::supersededIndexes(db.definition(), t)
+                                                          : schema::indexedFields(db.definition(), t);
+            for (const QStringList &fields : indexes) {
+                if (dueDates.contains(fields.first()))
+                    names << db.dialect().indexName(t.name, fields);
+            }
+        }
+        return names;
+    };
+    for (const DbFile file : files) {
+        auto db = f.open(file);
+        const SqlDialect &d = db->dialect();
+        for (const TableDef &t : db->definition().tables) {
+            for (const QStringList &fields : schema::indexedFields(db->definition(), t)) {
+                if (dueDates.contains(fields.first()))
+                    QVERIFY(db->exec(d.dropIndexStatement(t.name, fields)));
+            }
+            for (const QStringList &fields : schema::supersededIndexes(db->definition(), t)) {
+                if (withHistory)
+                    QVERIFY(db->exec(d.createIndexStatement(t.name, fields)));
+            }
+        }
+        if (!withHistory)
+            QVERIFY(db->exec("DROP TABLE Change_History"));
+    }
+
+    // Read only, nothing changes, and the list is the same without its indexes.
+    auto older = readDueItems(dir, today, 30, &error);
+    QVERIFY2(older, qPrintable(error));
+    QCOMPARE(linesOf(*older), linesOf(*expected));
+    for (const DbFile file : files) {
+        auto db = dir.open(file, Database::Mode::ReadOnly, &error);
+        QVERIFY2(db, qPrintable(error));
+        const QStringList present = db->dialect().indexNames(db->connection());
+        for (const QString &name : dueIndexes(*db, false))
+            QVERIFY2(!present.contains(name), qPrintable(name));
+    }
+
+    // The first start that can write adds them, and drops those they replace;
+    // the next finds nothing to do.
+    for (int start = 0; start < 2; ++start) {
+        for (const DbFile file : files) {
+            auto db = dir.open(file, Database::Mode::ReadWrite, &error);
+            QVERIFY2(db, qPrintable(error));
+            const QStringList present = db->dialect().indexNames(db->connection());
+            const QStringList wanted = dueIndexes(*db, false);
+            QVERIFY(!wanted.isEmpty());
+            for (const QString &name : wanted)
+                QVERIFY2(present.contains(name), qPrintable(name));
+            for (const QString &name : dueIndexes(*db, true))
+                QVERIFY2(!present.contains(name), qPrintable(name));
+            QCOMPARE(db->scalar("SELECT count(*) FROM Change_History")->toLongLong() > 0, withHistory);
+        }
+    }
+    const auto upgraded = readDueItems(dir, today, 30, &error);
+    QVERIFY2(upgraded, qPrintable(error));
+    QCOMPARE(linesOf(*upgraded), linesOf(*expected));
 }
 
 void ListCommandsTest::historyOfAnEntry()
