@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 
 namespace aldmere {
@@ -356,7 +357,10 @@ bool PostgresDialect::createSearchIndex(QSqlDatabase &db, const SearchIndex &ind
     for (const QString &f : index.fields)
         columns << QStringLiteral("(CAST(%1 AS text)) %2").arg(quoteIdentifier(f), ops);
     const QString table = quoteIdentifier(index.table);
-    if (!run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3)")
+    // Written through at each write: rows left on the index's pending list
+    // (its default) would be read in full by every search until the
+    // server's upkeep comes by, a hundred times its cost after a busy hour.
+    if (!run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3) WITH (fastupdate = off)")
                      .arg(quoteIdentifier(index.name), table, columns.join(QStringLiteral(", "))),
              {}, nullptr, error)
         // The planner learns how the expressions' values spread.
@@ -365,6 +369,30 @@ bool PostgresDialect::createSearchIndex(QSqlDatabase &db, const SearchIndex &ind
     if (progress)
         progress(100);
     return true;
+}
+
+std::optional<SqlFragment> PostgresDialect::searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                                 const QString &, const JetPattern &pattern) const
+{
+    // The planner reads the index for a Like of three or more characters
+    // as it stands, except in a find: there ORDER BY ... LIMIT 1 tempts it to
+    // walk the order's index testing every row, the whole table when nothing
+    // matches. The rows of the index, asked apart, it reads first. Asked of
+    // every covered field alike, so that a search over many asks once.
+    const QStringList runs = pattern.literalRuns();
+    if (std::none_of(runs.begin(), runs.end(), [](const QString &run) { return run.toUcs4().size() >= 3; }))
+        return std::nullopt;
+    SqlFragment out;
+    QStringList terms;
+    for (const QString &field : index.fields) {
+        const SqlFragment like = likeCondition(quoteIdentifier(field), pattern);
+        terms << like.sql;
+        out.params += like.params;
+    }
+    const QString key = quoteIdentifier(index.key);
+    out.sql = QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
+                  .arg(quotedKey, key, quoteIdentifier(index.table), terms.join(QStringLiteral(" OR ")));
+    return out;
 }
 
 bool PostgresDialect::restrictToUserQueries(QSqlDatabase &db, QString *error) const

@@ -40,11 +40,13 @@ public:
     QString createIndexStatement(const QString &table, const QString &field) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
     SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const override;
-    // Trigram indexes over the expressions likeCondition() writes, so that
-    // the server's planner answers the Like itself: no narrowing is needed.
+    // A trigram index over the expressions likeCondition() writes, so that
+    // the server's planner can answer the Like itself.
     bool hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const override;
     bool createSearchIndex(QSqlDatabase &db, const SearchIndex &index, const std::function<void(int)> &progress,
                            QSqlError *error) const override;
+    std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                    const QString &quotedField, const JetPattern &pattern) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString returningKey() const override { return QStringLiteral(" RETURNING rowid"); }

@@ -1,7 +1,7 @@
 // The search index only narrows: every search through it must give exactly
 // the rows of the scan, whatever the letters, and it must stay right whoever
-// writes the file. On a server the planner answers the Like itself through a
-// trigram index; there the rows read through it are compared with the scan.
+// writes the file. On a server the planner reads a trigram index for the Like;
+// there the rows read through it are compared with the scan's as well.
 
 #include "criteria.h"
 #include "database.h"
@@ -356,12 +356,12 @@ void SearchIndexTest::indexedSearchEqualsScan()
     const Criteria every = everySearchedField(pattern);
     for (const Criteria &scan : {one, every}) {
         const Criteria indexed = scan.usingIndex(index);
-        if (!test::onServer()) {
-            QCOMPARE(indexed.toSql(db.dialect()).sql.contains(QLatin1String("MATCH")), narrows);
-            QCOMPARE(keysOf(db, indexed), keysOf(db, scan));
+        QCOMPARE(indexed.toSql(db.dialect()).sql != scan.toSql(db.dialect()).sql, narrows);
+        QCOMPARE(keysOf(db, indexed), keysOf(db, scan));
+        if (!test::onServer())
             continue;
-        }
-        // The same statement, read once through the index and once by the scan.
+        // Read once through the index and once by the scan, the planner given
+        // only the one way.
         QList<qint64> throughIndex, scanned;
         {
             OnlyWay way(db, true);
@@ -557,9 +557,9 @@ void SearchIndexTest::serverPlannerChoosesTheIndexOnALargeTable()
         "INSERT INTO Detail (Risk_Reference, Risk_Description, Location_Area) SELECT 'R' || n, "
         "'Task ' || n || CASE WHEN n % 1000 = 0 THEN ' near the Kiln' ELSE ' in the yard' END, 'Area ' || (n % 97) "
         "FROM generate_series(1, 20000) AS n")));
-    // As the server's own upkeep leaves it: statistics taken, rows added
-    // since the index was made moved from its pending list into it.
-    QVERIFY(db.exec(QStringLiteral("VACUUM ANALYZE Detail")));
+    // Statistics taken, but no other upkeep: rows added since the index was
+    // made must be in it already, not on a list every search reads whole.
+    QVERIFY(db.exec(QStringLiteral("ANALYZE Detail")));
     const Criteria search = everySearchedField(JetPattern::contains(QStringLiteral("KILN")));
     const QString plan = planOf(db, search.usingIndex(db.searchIndex(kTable)));
     QVERIFY2(plan.contains(QLatin1String("Bitmap Index Scan on search_detail")), qPrintable(plan));
