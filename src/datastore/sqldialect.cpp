@@ -47,6 +47,11 @@ std::optional<SqlFragment> SqlDialect::searchIndexNarrowing(const SearchIndex &,
     return std::nullopt;
 }
 
+std::optional<SqlFragment> SqlDialect::searchIndexCandidates(const SearchIndex &, const JetPattern &) const
+{
+    return std::nullopt;
+}
+
 SqlFragment SqlDialect::likeCounts(const QString &field, const QList<JetPattern> &patterns) const
 {
     SqlFragment out;

@@ -60,6 +60,11 @@ public:
     // quoted key and field are as the statement names them (qualified in a join).
     virtual std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                             const QString &quotedField, const JetPattern &pattern) const;
+    // A statement giving the keys of the rows that narrowing names, read from
+    // the index alone, so that a caller can count them (up to a limit) before
+    // choosing between the index and a scan; nothing when the engine cannot
+    // name them cheaply, and the caller scans.
+    virtual std::optional<SqlFragment> searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const;
 
     // Readies a connection for statements a user typed: anything but reading is
     // refused before it runs, and Like takes the engine's wildcards.

@@ -494,6 +494,14 @@ QString ftsPhrase(const std::u32string &chars)
 std::optional<SqlFragment> SqliteDialect::searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                                const QString &, const JetPattern &pattern) const
 {
+    auto candidates = searchIndexCandidates(index, pattern);
+    if (candidates)
+        candidates->sql = QStringLiteral("%1 IN (%2)").arg(quotedKey, candidates->sql);
+    return candidates;
+}
+
+std::optional<SqlFragment> SqliteDialect::searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const
+{
     // Every match holds each trigram of each literal run. A few of them,
     // spread over the run, narrow enough. Where the index folds a character
     // otherwise than Like, the trigram is asked in each of Like's spellings.
@@ -530,7 +538,7 @@ std::optional<SqlFragment> SqliteDialect::searchIndexNarrowing(const SearchIndex
     }
     if (terms.isEmpty())
         return std::nullopt;
-    return SqlFragment{QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(quotedKey, quoteIdentifier(index.name)),
+    return SqlFragment{QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(quoteIdentifier(index.name)),
                        {terms.join(QLatin1String(" AND "))}};
 }
 

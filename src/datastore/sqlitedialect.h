@@ -19,6 +19,8 @@ public:
                            QSqlError *error) const override;
     std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                     const QString &quotedField, const JetPattern &pattern) const override;
+    std::optional<SqlFragment> searchIndexCandidates(const SearchIndex &index,
+                                                     const JetPattern &pattern) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }

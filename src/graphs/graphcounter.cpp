@@ -3,6 +3,7 @@
 #include "datadirectory.h"
 #include "graphfields.h"
 #include "schema.h"
+#include "searchindex.h"
 #include "sqldialect.h"
 
 #include <QSqlQuery>
@@ -78,10 +79,64 @@ std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLi
 
 namespace {
 
-// The lines that count in the same table are counted in one pass over it:
-// the Like lines of one field by one aggregate, which matches each distinct
-// value once, the other lines by a conditional count each. A pass that fails
-// leaves its lines uncounted, to be counted one by one.
+// Reading a row by its key costs about four times reading it in a pass (and
+// once the rows named outnumber the table's pages, every page is read anyway),
+// so the index counts a table's lines only while the rows it names for them
+// stay under this share of the table: there it costs at most half a pass.
+constexpr qint64 indexShareOfTable = 8; // an eighth
+
+// Counts the lines of `table` through its search index, each alone and
+// narrowed as Find narrows, when that reads fewer rows than one pass over the
+// table: every line of the table a Like the index can narrow (a pass takes
+// more lines almost free, so one line that needs it gives it all of them), and
+// the rows the index names for them, counted in the index up to the budget,
+// within a share of the table. False leaves them to the pass.
+bool countThroughIndex(Database &db, const QString &table, const std::vector<std::optional<CountQuery>> &queries,
+                       std::vector<std::optional<qint64>> &counts)
+{
+    const SqlDialect &dialect = db.dialect();
+    const SearchIndex index = db.searchIndex(table);
+    if (index.isEmpty())
+        return false;
+    std::vector<std::pair<size_t, SqlFragment>> lines; // each with the statement naming its rows
+    for (size_t i = 0; i < queries.size(); ++i) {
+        const auto &q = queries[i];
+        if (!q || q->table != table)
+            continue;
+        // A pattern that empty text meets counts the rows the index never names.
+        if (!q->like || !index.covers(q->field) || q->like->matches(QString()))
+            return false;
+        const auto candidates = dialect.searchIndexCandidates(index, *q->like);
+        if (!candidates)
+            return false;
+        lines.emplace_back(i, *candidates);
+    }
+    // Bounds the table's rows from above by its counter, without reading them.
+    const QString key = dialect.quoteIdentifier(index.key);
+    const auto range =
+        db.firstRow(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(key, dialect.quoteIdentifier(table)));
+    if (!range || range->size() != 2)
+        return false;
+    qint64 budget = (range->at(1).toLongLong() - range->at(0).toLongLong() + 1) / indexShareOfTable;
+    for (const auto &[i, candidates] : lines) {
+        const auto named = db.scalar(QStringLiteral("SELECT count(*) FROM (%1 LIMIT ?) AS named").arg(candidates.sql),
+                                     candidates.params + QVariantList{budget + 1});
+        if (!named)
+            return false;
+        budget -= named->toLongLong();
+        if (budget < 0)
+            return false;
+    }
+    for (const auto &[i, candidates] : lines)
+        counts[i] = db.count(table, queries[i]->criteria.usingIndex(index));
+    return true;
+}
+
+// The lines that count in the same table are counted through the search
+// index where that reads less (above), else in one pass over it: the Like
+// lines of one field by one aggregate, which matches each distinct value
+// once, the other lines by a conditional count each. A pass or a count that
+// fails leaves its lines uncounted, to be counted one by one.
 std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector<std::optional<CountQuery>> &queries)
 {
     std::vector<std::optional<qint64>> counts(queries.size());
@@ -91,6 +146,8 @@ std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector
             tables << q->table;
     }
     for (const QString &table : std::as_const(tables)) {
+        if (countThroughIndex(db, table, queries, counts))
+            continue;
         // One column of the pass: the Like lines of `likeField`, or one other line.
         struct Column {
             QString likeField;

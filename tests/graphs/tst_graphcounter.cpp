@@ -228,6 +228,125 @@ private slots:
         QCOMPARE(*data.open(DbFile::Event)->count(query->table, query->criteria), count);
     }
 
+    // Like lines on a field the search index covers are counted through it
+    // when that reads less than a pass; the count is the scan's all the same.
+    void indexedCountsEqualTheScan_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count"); // -1: every row
+        const QString d = QStringLiteral("Description_of_Event");
+        QTest::newRow("letter case") << d << "FALL" << qint64(4);
+        QTest::newRow("accent and case") << d << "ÉTAPE" << qint64(3);
+        QTest::newRow("no accent is another letter") << d << "etape" << qint64(1);
+        QTest::newRow("quote") << d << "O'Brien" << qint64(1);
+        QTest::newRow("quote inside") << d << "n's f" << qint64(1);
+        QTest::newRow("any run") << d << "fal*der" << qint64(1);
+        QTest::newRow("one character") << d << "fall?" << qint64(1);
+        QTest::newRow("one digit") << d << "Cut #" << qint64(1);
+        QTest::newRow("list") << d << "[lc]adder" << qint64(1);
+        QTest::newRow("not in list") << d << "Cut [!0-9]" << qint64(1);
+        QTest::newRow("bracketed pattern signs") << d << "[[]x][*][?][#] sign" << qint64(1);
+        QTest::newRow("percent and underscore") << d << "50%_" << qint64(1);
+        QTest::newRow("short text") << d << "fa" << qint64(4);
+        QTest::newRow("star alone, nulls too") << d << "*" << qint64(-1); // every row
+        QTest::newRow("kelvin sign") << d << "\u212AELVIN" << qint64(2);
+        QTest::newRow("final sigma") << d << "ΣΟΦΊΑΣ" << qint64(2);
+        QTest::newRow("cyrillic") << d << "ВОДА" << qint64(2);
+        QTest::newRow("no such text") << d << "nowhere" << qint64(0);
+        QTest::newRow("category") << "Event_Category" << "slip" << qint64(2);
+        QTest::newRow("field not indexed") << "Originators_Name" << "Kim" << qint64(2);
+    }
+    void indexedCountsEqualTheScan()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        // Rows enough that the index reads less than a pass.
+        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                                        "INSERT INTO Details (Description_of_Event) SELECT 'other ' || i FROM n")));
+        const QStringList descriptions = {"Fall from ladder", "FALL", "fall", "O'Brien's fall", "Étape",
+                                          "étape finale", "ÉTAPE", "etape", "50%_ burn", "5 burns", "[x]*?# sign",
+                                          "Cut 3", "Cut x", "\u212Aelvin", "Kelvin", "σοφίας", "ΣΟΦΊΑΣ", "вода",
+                                          "ВОДА", "", QString()};
+        for (const QString &text : descriptions) {
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Description_of_Event) VALUES (?)"),
+                             {text.isNull() ? QVariant() : QVariant(text)}));
+        }
+        for (const char *category : {"Slip", "slip and trip", "Trip"})
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Event_Category) VALUES (?)"), {category}));
+        for (const char *name : {"Kim", "KIM", "Ki"})
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Originators_Name) VALUES (?)"), {name}));
+
+        GraphDefinition d = GraphDefinition::blank(Section::Event);
+        d.lines[0].field = d.lines[1].field = field;
+        d.lines[0].matchText = text;
+        d.lines[1].matchText = QStringLiteral("nowhere");
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        const auto query = GraphCounter::buildQuery(d.section, d.lines[0]);
+        QVERIFY(query);
+        QCOMPARE(result.counts, (QList<qint64>{*db->count(query->table, query->criteria), 0}));
+        QCOMPARE(result.counts.at(0), count >= 0 ? count : data.count(DbFile::Event, QStringLiteral("Details")));
+    }
+
+    // Which way a table's lines are counted: a row the index was kept from
+    // shows it, as the index never names it and a pass does.
+    void theIndexCountsOnlyWhereItReadsLess_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("otherLine"); // a line of the table that needs a pass
+        QTest::addColumn<int>("alike");          // indexed rows that match too
+        QTest::addColumn<bool>("throughIndex");
+        QTest::newRow("selective lines") << QStringList{"hidden", "nowhere"} << "" << 0 << true;
+        QTest::newRow("a short text") << QStringList{"hidden", "hi"} << "" << 0 << false;
+        QTest::newRow("a comparison") << QStringList{"hidden"} << "=" << 0 << false;
+        QTest::newRow("a field not indexed") << QStringList{"hidden"} << "Originators_Name" << 0 << false;
+        QTest::newRow("most rows named") << QStringList{"hidden"} << "" << 60 << false;
+        QTest::newRow("rows named by all lines") << QStringList{"hidden", "hidden", "hidden"} << "" << 10 << false;
+        QTest::newRow("few rows named") << QStringList{"hidden", "hidden"} << "" << 5 << true;
+    }
+    void theIndexCountsOnlyWhereItReadsLess()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, otherLine);
+        QFETCH(int, alike);
+        QFETCH(bool, throughIndex);
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                                        "INSERT INTO Details (Description_of_Event) "
+                                        "SELECT CASE WHEN i <= ? THEN 'hidden ' ELSE 'other ' END || i FROM n"),
+                         {alike}));
+        const QString trigger = QStringLiteral("Search_Details_insert");
+        const auto keeper =
+            db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), {trigger});
+        QVERIFY(keeper && !keeper->toString().isEmpty());
+        QVERIFY(db->exec(QStringLiteral("DROP TRIGGER ") + trigger));
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Description_of_Event) VALUES ('the hidden row')")));
+        QVERIFY(db->exec(keeper->toString()));
+        db.reset();
+
+        GraphDefinition d = GraphDefinition::blank(Section::Event);
+        for (int i = 0; i < texts.size(); ++i) {
+            d.lines[i].field = QStringLiteral("Description_of_Event");
+            d.lines[i].matchText = texts.at(i);
+        }
+        if (otherLine == u"=") {
+            d.lines[texts.size()].field = QStringLiteral("Event_Category");
+            d.lines[texts.size()].op = otherLine;
+            d.lines[texts.size()].matchText = QStringLiteral("x");
+        } else if (!otherLine.isEmpty()) {
+            d.lines[texts.size()].field = otherLine;
+            d.lines[texts.size()].matchText = QStringLiteral("hidden");
+        }
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts.at(0), alike + (throughIndex ? 0 : 1));
+    }
+
     void malformedPatternsAreCountErrors()
     {
         test::GraphData data;
