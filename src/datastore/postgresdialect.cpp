@@ -377,8 +377,16 @@ std::optional<SqlFragment> PostgresDialect::searchIndexNarrowing(const SearchInd
     // The planner reads the index for a Like of three or more characters
     // as it stands, except in a find: there ORDER BY ... LIMIT 1 tempts it to
     // walk the order's index testing every row, the whole table when nothing
-    // matches. The rows of the index, asked apart, it reads first. Asked of
-    // every covered field alike, so that a search over many asks once.
+    // matches. The rows of the index, asked apart, it reads first.
+    auto candidates = searchIndexCandidates(index, pattern);
+    if (candidates)
+        candidates->sql = QStringLiteral("%1 IN (%2)").arg(quotedKey, candidates->sql);
+    return candidates;
+}
+
+std::optional<SqlFragment> PostgresDialect::searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const
+{
+    // Asked of every covered field alike, so that a search over many asks once.
     const QStringList runs = pattern.literalRuns();
     if (std::none_of(runs.begin(), runs.end(), [](const QString &run) { return run.toUcs4().size() >= 3; }))
         return std::nullopt;
@@ -389,9 +397,8 @@ std::optional<SqlFragment> PostgresDialect::searchIndexNarrowing(const SearchInd
         terms << like.sql;
         out.params += like.params;
     }
-    const QString key = quoteIdentifier(index.key);
-    out.sql = QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
-                  .arg(quotedKey, key, quoteIdentifier(index.table), terms.join(QStringLiteral(" OR ")));
+    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                  .arg(quoteIdentifier(index.key), quoteIdentifier(index.table), terms.join(QStringLiteral(" OR ")));
     return out;
 }
 

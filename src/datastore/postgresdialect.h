@@ -47,6 +47,7 @@ public:
                            QSqlError *error) const override;
     std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                     const QString &quotedField, const JetPattern &pattern) const override;
+    std::optional<SqlFragment> searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString returningKey() const override { return QStringLiteral(" RETURNING rowid"); }

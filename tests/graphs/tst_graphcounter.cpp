@@ -289,6 +289,10 @@ private slots:
         const auto query = GraphCounter::buildQuery(d.section, d.lines[0]);
         QVERIFY(query);
         QCOMPARE(result.counts, (QList<qint64>{*db->count(query->table, query->criteria), 0}));
+        if (test::onServer()) {
+            QEXPECT_FAIL("final sigma", "The server's case mapping keeps the final sigma apart", Continue);
+            QEXPECT_FAIL("kelvin sign", "The server's case mapping keeps the Kelvin sign apart from K", Continue);
+        }
         QCOMPARE(result.counts.at(0), count >= 0 ? count : data.count(DbFile::Event, QStringLiteral("Details")));
     }
 
@@ -314,6 +318,9 @@ private slots:
         QFETCH(QString, otherLine);
         QFETCH(int, alike);
         QFETCH(bool, throughIndex);
+        if (test::onServer())
+            QSKIP("The row kept from the index is made by dropping a file's trigger; indexedCountsEqualTheScan counts "
+                  "through the server's index");
         test::GraphData data;
         auto db = data.open(DbFile::Event);
         QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
