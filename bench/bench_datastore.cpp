@@ -15,6 +15,7 @@
 #include "database.h"
 #include "datadirectory.h"
 #include "datasetcopy.h"
+#include "history.h"
 #include "jetpattern.h"
 #include "recordset.h"
 #include "schema.h"
@@ -25,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,6 +77,68 @@ struct Row {
 };
 
 using Measure = std::function<std::pair<double, double>(const std::function<double()> &, const std::function<double()> &)>;
+
+// The history lines a save must write, as plain SQL writes them: the table's
+// lock where the engine needs one (sent with BEGIN, in one trip), the last
+// line's hash, then every line of the save in one INSERT.
+class PlainHistory
+{
+public:
+    PlainHistory(Database &db, int lines) : m_db(db), m_lines(lines), m_insert(db.connection())
+    {
+        const SqlDialect &d = db.dialect();
+        const QString table = d.quoteIdentifier(history::tableName());
+        m_last = QStringLiteral("SELECT Line_Hash FROM %1 ORDER BY Line DESC LIMIT 1").arg(table);
+        // Only the server needs the lock, and takes both statements as one text.
+        const QString lock = d.lockForAppend(table);
+        m_begin = lock.isEmpty() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN; ") + lock;
+        QStringList rows;
+        for (int i = 0; i < lines; ++i)
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        if (!m_insert.prepare(QStringLiteral("INSERT INTO %1 (Changed_UTC, User_Name, File_Name, Table_Name, Row_Key, "
+                                             "Entry_ID, Change, Field_Name, Old_Value, New_Value, Line_Hash) VALUES ")
+                                  .arg(table)
+                              + rows.join(QStringLiteral(", "))))
+            die(QStringLiteral("plain history: ") + m_insert.lastError().text());
+    }
+    bool begin() { return m_db.exec(m_begin); }
+    bool append(qint64 key, const QString &field, const QVariant &oldValue, const QVariant &newValue)
+    {
+        const auto last = m_db.scalar(m_last);
+        if (!last)
+            return false;
+        QString previous = last->toString();
+        history::Line l;
+        l.timeUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        l.user = history::userName();
+        l.file = QStringLiteral("Risk.db");
+        l.table = QStringLiteral("Detail");
+        l.rowKey = key;
+        l.entryId = key;
+        l.change = QStringLiteral("Change");
+        l.field = field;
+        l.oldValue = oldValue;
+        l.newValue = newValue;
+        int at = 0;
+        for (int i = 0; i < m_lines; ++i) {
+            l.hash = history::chainHash(previous, l);
+            previous = l.hash;
+            for (const QVariant &v : {QVariant(l.timeUtc), QVariant(l.user), QVariant(l.file), QVariant(l.table),
+                                      QVariant(l.rowKey), l.entryId, QVariant(l.change), QVariant(l.field),
+                                      l.oldValue, l.newValue, QVariant(l.hash)})
+                m_insert.bindValue(at++, v);
+        }
+        const bool ok = m_insert.exec();
+        m_insert.finish();
+        return ok;
+    }
+
+private:
+    Database &m_db;
+    int m_lines;
+    QSqlQuery m_insert;
+    QString m_begin, m_last;
+};
 
 // The Risk file from the cache folder, copied into `dir`.
 std::unique_ptr<Database> riskDataSet(int total, const QString &dir)
@@ -211,8 +275,10 @@ void windowFigures(Database &db, qint64 entries, const Measure &measure, std::ve
 void benchIndexedSearch(Database &db, bool onServer, const Measure &measure, std::vector<Row> &rows)
 {
     const SearchIndex index = db.searchIndex(QStringLiteral("Detail"));
-    if (index.isEmpty())
-        die(QStringLiteral("the Risk file has no search index"));
+    if (index.isEmpty()) {
+        std::printf("The Risk file has no search index: Find scans.\n");
+        return;
+    }
     const QSqlDatabase conn = db.connection();
     // A text in nothing, and a surname in about one entry in sixteen.
     for (const QString &text : {QStringLiteral("zzqx"), QStringLiteral("Ellery")}) {
@@ -581,7 +647,13 @@ int main(int argc, char **argv)
                         QStringLiteral("SELECT count(*) WHERE f1 LIKE '%..%' OR ... f11"), l, p, 150e-3});
     }
 
-    // d. Adding one entry with its three detail rows.
+    // d. Adding one entry with its three detail rows. The floor writes what the
+    // add must write: the rows, the reference, and as many history lines.
+    const auto historyLines = [&] {
+        return db->scalar(QStringLiteral("SELECT count(*) FROM ") + dialect.quoteIdentifier(history::tableName()))
+            .value_or(0)
+            .toLongLong();
+    };
     {
         const int adds = 50;
         Recordset rs(*db);
@@ -597,26 +669,44 @@ int main(int argc, char **argv)
             }
             return nowSeconds(t) / adds;
         };
+        const qint64 linesBefore = historyLines();
+        layer();
+        const int linesPerAdd = int((historyLines() - linesBefore) / adds);
+        if (linesPerAdd < 1)
+            die(QStringLiteral("an add wrote no history"));
+        PlainHistory plainHistory(*db, linesPerAdd);
+        QSqlQuery insert(conn);
+        QSqlQuery details[3] = {QSqlQuery(conn), QSqlQuery(conn), QSqlQuery(conn)};
+        QSqlQuery reference(conn);
+        if (!insert.prepare(QStringLiteral("INSERT INTO Detail (Ostrel) VALUES (?)") + dialect.returningKey())
+            || !details[0].prepare(QStringLiteral("INSERT INTO Hazard (ID) VALUES (?)"))
+            || !details[1].prepare(QStringLiteral("INSERT INTO Risk_Tbl (ID) VALUES (?)"))
+            || !details[2].prepare(QStringLiteral("INSERT INTO Notes (ID) VALUES (?)"))
+            || !reference.prepare(QStringLiteral("UPDATE Detail SET Risk_Reference = ? WHERE rowid = ?")))
+            die(QStringLiteral("plain add: ") + insert.lastError().text());
+        auto run = [](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            const bool ok = q.exec();
+            q.finish();
+            return ok;
+        };
         auto plain = [&] {
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < adds; ++i) {
-                bool ok = db->exec(QStringLiteral("BEGIN"));
+                bool ok = plainHistory.begin();
                 // The new key as the engine gives it: the driver's last id or RETURNING.
-                QSqlQuery insert(conn);
-                ok = ok && insert.prepare(QStringLiteral("INSERT INTO Detail (Ostrel) VALUES (?)") + dialect.returningKey());
-                insert.addBindValue(ostrel::added);
+                insert.bindValue(0, ostrel::added);
                 ok = ok && insert.exec();
                 const qint64 id = !ok ? -1
                                   : dialect.returningKey().isEmpty() ? insert.lastInsertId().toLongLong()
                                   : insert.next()                    ? insert.value(0).toLongLong()
                                                                      : -1;
                 insert.finish();
-                ok = ok && id > 0 && db->exec(QStringLiteral("INSERT INTO Hazard (ID) VALUES (?)"), {id})
-                     && db->exec(QStringLiteral("INSERT INTO Risk_Tbl (ID) VALUES (?)"), {id})
-                     && db->exec(QStringLiteral("INSERT INTO Notes (ID) VALUES (?)"), {id})
-                     && db->exec(QStringLiteral("UPDATE Detail SET Risk_Reference = ? WHERE rowid = ?"),
-                                 {referenceCode(QLatin1Char('R'), id), id})
+                const QString ref = referenceCode(QLatin1Char('R'), id);
+                ok = ok && id > 0 && run(details[0], {id}) && run(details[1], {id}) && run(details[2], {id})
+                     && run(reference, {ref, id}) && plainHistory.append(id, QStringLiteral("Risk_Reference"), {}, ref)
                      && db->exec(QStringLiteral("COMMIT"));
                 if (!ok)
                     die(QStringLiteral("plain add: ") + db->lastError());
@@ -625,12 +715,17 @@ int main(int argc, char **argv)
         };
         const auto [l, p] = measure(layer, plain);
         rows.push_back({QStringLiteral("add entry + 3 detail rows"),
-                        QStringLiteral("BEGIN; 4 INSERTs; UPDATE reference; COMMIT"), l, p, 5e-3});
+                        QStringLiteral("BEGIN and lock; 4 INSERTs; UPDATE reference; last hash, %1 history lines in "
+                                       "one INSERT; COMMIT")
+                            .arg(linesPerAdd),
+                        l, p, onServer ? 20e-3 : 5e-3});
     }
 
     // e. Saving an entry with one changed field: the layer's checked write
     // (the field must still hold what was read) beside the save as it was
-    // before the check, an UPDATE by key and the re-read of the row.
+    // before the check, an UPDATE by key and the re-read of the row; then
+    // beside the same work in plain SQL: the checked UPDATE and its history
+    // line in one transaction.
     double checkOverhead = 0;
     {
         const int saves = 200;
@@ -642,31 +737,36 @@ int main(int argc, char **argv)
         if (!rs.findFirst(Criteria::equals(QStringLiteral("Risk_Reference"), middleRef)) || rs.noMatch())
             die(QStringLiteral("cannot find the middle entry ") + middleRef);
         const qint64 key = rs.currentKey();
+        QString stored = rs.text(QStringLiteral("Risk_Description"));
         int turn = 0;
         auto layer = [&] {
             rs.refresh(); // the plain runs wrote the field behind the set's back
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < saves; ++i) {
-                if (!rs.setValue(QStringLiteral("Risk_Description"), QStringLiteral("Saved %1").arg(turn++))
-                    || !rs.update())
+                stored = QStringLiteral("Saved %1").arg(turn++);
+                if (!rs.setValue(QStringLiteral("Risk_Description"), stored) || !rs.update())
                     die(QStringLiteral("save: ") + rs.lastError());
             }
             return nowSeconds(t) / saves;
         };
         QSqlQuery write(conn);
+        QSqlQuery checked(conn);
         QSqlQuery reread(conn);
         reread.setForwardOnly(true);
         const QString detail = dialect.quoteIdentifier(QStringLiteral("Detail"));
-        if (!write.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                               .arg(detail, dialect.quoteIdentifier(QStringLiteral("Risk_Description"))))
+        const QString field = dialect.quoteIdentifier(QStringLiteral("Risk_Description"));
+        if (!write.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(detail, field))
+            || !checked.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ? AND %3")
+                                    .arg(detail, field, dialect.unchangedCondition(field, true)))
             || !reread.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(detail)))
             die(write.lastError().text());
         auto plain = [&] {
             QElapsedTimer t;
             t.start();
             for (int i = 0; i < saves; ++i) {
-                write.addBindValue(QStringLiteral("Saved %1").arg(turn++));
+                stored = QStringLiteral("Saved %1").arg(turn++);
+                write.addBindValue(stored);
                 write.addBindValue(key);
                 reread.addBindValue(key);
                 if (!write.exec() || !reread.exec() || !reread.next())
@@ -675,14 +775,43 @@ int main(int argc, char **argv)
             }
             return nowSeconds(t) / saves;
         };
+        PlainHistory plainHistory(*db, 1);
+        auto plainChecked = [&] {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < saves; ++i) {
+                const QString before = stored;
+                stored = QStringLiteral("Saved %1").arg(turn++);
+                checked.addBindValue(stored);
+                checked.addBindValue(key);
+                checked.addBindValue(before);
+                reread.addBindValue(key);
+                bool ok = plainHistory.begin() && checked.exec() && checked.numRowsAffected() == 1;
+                checked.finish();
+                ok = ok && plainHistory.append(key, QStringLiteral("Risk_Description"), before, stored)
+                     && db->exec(QStringLiteral("COMMIT")) && reread.exec() && reread.next();
+                reread.finish();
+                if (!ok)
+                    die(QStringLiteral("plain checked save: ") + db->lastError() + checked.lastError().text());
+            }
+            return nowSeconds(t) / saves;
+        };
         const auto [l, p] = measure(layer, plain);
+        const auto [lc, pc] = measure(layer, plainChecked);
         checkOverhead = p > 0 ? l / p - 1 : 0;
         rows.push_back({QStringLiteral("save 1 changed field"),
-                        QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check)"), l, p, 0});
+                        QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check, no history)"), l,
+                        p, 0});
+        rows.push_back({QStringLiteral("  the same work"),
+                        QStringLiteral("BEGIN and lock; UPDATE ... AND field unchanged; last hash, history line; "
+                                       "COMMIT; SELECT *"),
+                        lc, pc, onServer ? 20e-3 : 5e-3});
     }
 
     benchIndexedSearch(*db, onServer, measure, rows);
 
+    // A server is judged by a closer ratio: its plain SQL pays the same trips.
+    const double ratioTarget = onServer ? 1.3 : 2.0;
     std::printf("%-26s %12s %12s %7s %10s %5s %6s   plain SQL equivalent\n", "operation", "layer", "plain SQL",
                 "ratio", "target", "time", "ratio");
     for (const Row &r : rows) {
@@ -691,18 +820,23 @@ int main(int argc, char **argv)
         std::printf("%-26s %12s %12s %7.2f %10s %5s %6s   %s\n", qPrintable(r.operation), qPrintable(formatTime(r.layer)),
                     qPrintable(formatTime(r.plain)), ratio,
                     judged ? qPrintable(QStringLiteral("< ") + formatTime(r.target)) : "-",
-                    judged ? (r.layer < r.target ? "PASS" : "MISS") : "-", judged ? (ratio < 2 ? "PASS" : "MISS") : "-",
+                    judged ? (r.layer < r.target ? "PASS" : "MISS") : "-", judged ? (ratio <= ratioTarget ? "PASS" : "MISS") : "-",
                     qPrintable(r.plainWhat));
     }
-    std::printf("\nTargets: the layer time below the target and the ratio layer / plain SQL below 2.\n"
+    std::printf("\nTargets: the layer time below the target and the ratio layer / plain SQL at most %.1f.\n"
                 "Step is the mean of 10000 alternating moveNext/movePrevious; add the mean of 50 adds; each figure\n"
-                "the median of %d runs. Each plain SQL figure is the same work done in the same run.\n",
-                runs);
+                "the median of %d runs. Each plain SQL figure is the same work done in the same run, each statement\n"
+                "prepared once; where the layer must write history lines (adds and saves), the plain SQL writes as\n"
+                "many, under the same lock, in one INSERT.\n",
+                ratioTarget, runs);
     std::printf("The conflict check (each written field must still hold what was read) adds %.1f%% to a save of\n"
                 "one changed field, against the save without it (target below 10%%: %s).\n",
                 checkOverhead * 100, checkOverhead < 0.10 ? "PASS" : "MISS");
-    std::printf(onServer ? "Adding an entry keeps the search index (the server updates it in the add's transaction).\n"
-                         : "Adding an entry keeps the search index (its triggers run in the add's transaction, in both columns).\n");
-    reportSearchIndexCost(*db, entries, onServer);
+    if (!db->searchIndex(QStringLiteral("Detail")).isEmpty()) {
+        std::printf(onServer ? "Adding an entry keeps the search index (the server updates it in the add's transaction).\n"
+                             : "Adding an entry keeps the search index (its triggers run in the add's transaction, in "
+                               "both columns).\n");
+        reportSearchIndexCost(*db, entries, onServer);
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace aldmere {
 
@@ -103,6 +104,7 @@ bool Database::ensureConnected()
         return fail(QStringLiteral("The connection to the server of %1 was lost").arg(m_dialect->displayName(m_path)));
     if (!QSqlDatabase::contains(m_connectionName))
         return fail(QStringLiteral("Database is not open"));
+    forgetPrepared(); // the server forgot them with the session
     QSqlDatabase db = connection();
     db.close();
     QString error;
@@ -287,6 +289,9 @@ void Database::close()
     for (Recordset *rs : open)
         rs->close();
     m_recordsets.clear();
+    forgetPrepared();
+    m_notes.clear();
+    m_pendingRelease.clear();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -316,6 +321,41 @@ bool Database::exec(const QString &sql, const QVariantList &params)
     noteWrite();
     return true;
 }
+
+QSqlQuery *Database::execPrepared(const QString &sql, const QVariantList &params)
+{
+    if (m_lost && !ensureConnected())
+        return nullptr;
+    if (!isOpen()) {
+        fail(QStringLiteral("Database is not open"));
+        return nullptr;
+    }
+    // A bound on what the server keeps for this session; writes use few texts.
+    constexpr qsizetype mostKept = 64;
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        auto q = std::make_shared<QSqlQuery>(connection());
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            fail(describe(q->lastError()));
+            return nullptr;
+        }
+        if (m_prepared.size() >= mostKept)
+            forgetPrepared();
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery *q = it->get();
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params[i]);
+    if (!q->exec()) {
+        fail(describe(q->lastError()));
+        return nullptr;
+    }
+    noteWrite();
+    return q;
+}
+
+void Database::forgetPrepared() { m_prepared.clear(); }
 
 bool Database::restrictToUserQueries()
 {
@@ -379,9 +419,26 @@ bool Database::execQuietly(const QString &sql)
     return ok;
 }
 
+// Statements that end and begin savepoints go in one trip where the engine
+// takes several at once, a finished write's release first.
+bool Database::execSteps(QStringList steps)
+{
+    steps.removeAll(QString());
+    if (!m_pendingRelease.isEmpty())
+        steps.prepend(std::exchange(m_pendingRelease, QString()));
+    const QString together = steps.size() > 1 ? m_dialect->inOneTrip(steps) : QString();
+    if (!together.isEmpty())
+        return execQuietly(together);
+    for (const QString &step : std::as_const(steps)) {
+        if (!execQuietly(step))
+            return false;
+    }
+    return true;
+}
+
 bool Database::beginTransaction()
 {
-    if (!execQuietly(m_dialect->savepoint(m_depth + 1)))
+    if (!execSteps({m_dialect->savepoint(m_depth + 1)}))
         return false;
     ++m_depth;
     return true;
@@ -391,7 +448,7 @@ bool Database::commit()
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
-    if (!execQuietly(m_dialect->releaseSavepoint(m_depth))) {
+    if (!execSteps({m_dialect->releaseSavepoint(m_depth)})) {
         // A refused commit (a full disk) may have ended the whole transaction in
         // the engine; nobody rolls back a failed commit, so it is undone here and
         // the depth stays true. The refusal is what the user must hear.
@@ -401,6 +458,8 @@ bool Database::commit()
         return false;
     }
     --m_depth;
+    if (m_depth == 0)
+        m_notes.clear();
     for (Recordset *rs : m_recordsets)
         rs->transactionCommitted(m_depth);
     return true;
@@ -410,34 +469,67 @@ bool Database::rollback()
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to roll back"));
-    const QString release = m_dialect->releaseAfterRollback(m_depth);
-    const bool ok = exec(m_dialect->rollbackToSavepoint(m_depth)) && (release.isEmpty() || exec(release));
+    m_notes.clear();
+    m_pendingRelease.clear(); // the rollback ends the savepoints inside it
+    const bool ok = execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
+    noteWrite();
     --m_depth;
     for (Recordset *rs : m_recordsets)
         rs->transactionRolledBack(m_depth);
     return ok;
 }
 
-bool Database::beginWrite() { return beginTransaction(); }
+bool Database::beginWrite()
+{
+    // Every write appends to the history: its lock goes in the same trip as
+    // the savepoint where the engine takes several statements at once.
+    QStringList steps{m_dialect->savepoint(m_depth + 1)};
+    const QString lock = history::lockStillNeeded(*this);
+    const bool locking = !lock.isEmpty() && !m_dialect->inOneTrip({steps.first(), lock}).isEmpty();
+    if (locking)
+        steps << lock;
+    if (!execSteps(steps))
+        return false;
+    ++m_depth;
+    if (locking)
+        history::noteLocked(*this);
+    return true;
+}
 
 bool Database::endWrite(bool keep)
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
-    if (keep && execQuietly(m_dialect->releaseSavepoint(m_depth))) {
+    // Inside a larger transaction, the release of a write's savepoint can wait
+    // for the next statement that begins or ends one, and go with it: a
+    // statement run in between runs inside the savepoint, which changes nothing.
+    const QString release = m_dialect->releaseSavepoint(m_depth);
+    const bool later = keep && m_depth > 1 && m_pendingRelease.isEmpty()
+                       && !m_dialect->inOneTrip({release, release}).isEmpty();
+    if (later)
+        m_pendingRelease = release;
+    if (keep && (later || execSteps({release}))) {
         --m_depth;
+        if (m_depth == 0)
+            m_notes.clear();
         for (Recordset *rs : m_recordsets)
             rs->transactionCommitted(m_depth);
         return true;
     }
     // Undone without telling the record sets: the writer keeps its edit for a retry.
     const QString why = m_error;
-    execQuietly(m_dialect->rollbackToSavepoint(m_depth));
-    if (const QString release = m_dialect->releaseAfterRollback(m_depth); !release.isEmpty())
-        execQuietly(release);
+    m_notes.clear();
+    m_pendingRelease.clear();
+    execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
     --m_depth;
     m_error = why;
     return false;
+}
+
+void Database::setTransactionNote(const QString &key, const QVariant &value)
+{
+    if (m_depth > 0)
+        m_notes.insert(key, value);
 }
 
 bool Database::setBusyTimeout(int ms)

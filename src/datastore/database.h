@@ -4,12 +4,15 @@
 #include "fielddef.h"
 #include "searchindex.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +52,12 @@ public:
     QString lastError() const { return m_error; }
 
     bool exec(const QString &sql, const QVariantList &params = {});
+    // Runs a statement this connection keeps prepared, binding params in order:
+    // what a writer runs again and again is parsed once per connection (on a
+    // server, one trip instead of three). The query returned is the one the
+    // next run of the same text uses, valid until the next call: read it, then
+    // finish() it. Null on error, lastError() saying why.
+    QSqlQuery *execPrepared(const QString &sql, const QVariantList &params);
     // The first column of the first row, or nothing on error.
     std::optional<QVariant> scalar(const QString &sql, const QVariantList &params = {});
     // Every column of the first row (empty when there is none), or nothing on error.
@@ -81,6 +90,13 @@ public:
     // How long a write waits for another user's lock before it fails.
     bool setBusyTimeout(int ms);
 
+    // What a writer learnt that holds only while this transaction lasts whole
+    // (a lock it took, and what the lock protects): forgotten when the
+    // transaction ends or any part of it is rolled back. Outside a transaction
+    // nothing is kept.
+    QVariant transactionNote(const QString &key) const { return m_notes.value(key); }
+    void setTransactionNote(const QString &key, const QVariant &value);
+
     // Changes whenever this or another connection writes to the file, so that
     // cached results can tell they are stale.
     qint64 changeStamp();
@@ -104,6 +120,8 @@ private:
     void noteWrite() { ++m_writes; }
     bool fail(const QString &error);
     bool execQuietly(const QString &sql);
+    bool execSteps(QStringList steps);
+    void forgetPrepared();
 
     DatabaseDef m_def;
     const SqlDialect *m_dialect;
@@ -116,6 +134,9 @@ private:
     int m_depth = 0;
     qint64 m_writes = 0;
     std::vector<Recordset *> m_recordsets;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared; // by statement text
+    QVariantHash m_notes;
+    QString m_pendingRelease; // a finished write's savepoint, ended with the next step
     QList<SearchIndex> m_searchIndexes; // those the file holds
 };
 

@@ -182,6 +182,22 @@ bool ensureTable(Database &db, QString *error)
     return ok;
 }
 
+namespace {
+// Kept while this transaction lasts whole: it holds the table's lock, and the
+// hash of the last line it wrote.
+QString lockedNote() { return QStringLiteral("history locked"); }
+QString lastLineNote() { return QStringLiteral("history last line"); }
+} // namespace
+
+QString lockStillNeeded(Database &db)
+{
+    if (db.transactionNote(lockedNote()).isValid())
+        return {};
+    return db.dialect().lockForAppend(db.dialect().quoteIdentifier(tableName()));
+}
+
+void noteLocked(Database &db) { db.setTransactionNote(lockedNote(), true); }
+
 bool append(Database &db, QList<Line> &lines, QString *error)
 {
     const SqlDialect &d = db.dialect();
@@ -189,18 +205,29 @@ bool append(Database &db, QList<Line> &lines, QString *error)
     // Read inside the caller's write, which holds the file's write lock (or,
     // on an engine that locks less, this table's): no other user can append
     // between this read and the insert.
-    if (const QString lock = d.lockForAppend(quoted); !lock.isEmpty() && !db.exec(lock)) {
-        *error = db.lastError();
-        return false;
+    if (const QString lock = lockStillNeeded(db); !lock.isEmpty()) {
+        if (!db.exec(lock)) {
+            *error = db.lastError();
+            return false;
+        }
+        noteLocked(db);
     }
-    const auto last = db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
-                                    .arg(d.quoteIdentifier(QStringLiteral("Line_Hash")), quoted,
-                                         d.quoteIdentifier(QStringLiteral("Line"))));
-    if (!last) {
-        *error = db.lastError();
-        return false;
+    // Under this transaction's lock the last line is the one it wrote last:
+    // nobody else can have appended since.
+    const bool locking = !d.lockForAppend(quoted).isEmpty();
+    QString previous;
+    if (const QVariant noted = db.transactionNote(lastLineNote()); locking && noted.isValid()) {
+        previous = noted.toString();
+    } else {
+        const auto last = db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
+                                        .arg(d.quoteIdentifier(QStringLiteral("Line_Hash")), quoted,
+                                             d.quoteIdentifier(QStringLiteral("Line"))));
+        if (!last) {
+            *error = db.lastError();
+            return false;
+        }
+        previous = last->toString();
     }
-    QString previous = last->toString();
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const QString user = userName();
     const QString file = fileNameOf(db);
@@ -212,30 +239,48 @@ bool append(Database &db, QList<Line> &lines, QString *error)
         names << d.quoteIdentifier(f.name);
         marks << QStringLiteral("?");
     }
-    QSqlQuery q(db.connection());
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(quoted, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
-                   + d.returningKey())) {
-        *error = db.describe(q.lastError());
-        return false;
-    }
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     for (Line &l : lines) {
         l.timeUtc = time;
         l.user = user;
         l.file = file;
         l.hash = chainHash(previous, l);
-        const QVariantList values = {l.timeUtc, l.user,  l.file,     l.table,    l.rowKey,
-                                     l.entryId, l.change, l.field,   l.oldValue, l.newValue, l.hash};
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec()) {
-            *error = db.describe(q.lastError());
-            return false;
-        }
-        l.number = d.returningKey().isEmpty() ? q.lastInsertId().toLongLong()
-                                              : (q.next() ? q.value(0).toLongLong() : 0);
         previous = l.hash;
     }
+    auto valuesOf = [](const Line &l) {
+        return QVariantList{l.timeUtc, l.user, l.file, l.table, l.rowKey, l.entryId, l.change, l.field, l.oldValue,
+                            l.newValue, l.hash};
+    };
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted, names.join(QStringLiteral(", ")));
+    if (!d.returningKey().isEmpty()) {
+        // All lines in one statement; the numbers come back in the order given.
+        QStringList rows;
+        QVariantList params;
+        for (const Line &l : std::as_const(lines)) {
+            rows << row;
+            params << valuesOf(l);
+        }
+        auto q = db.execPrepared(insert + rows.join(QStringLiteral(", ")) + d.returningKey(), params);
+        if (!q) {
+            *error = db.lastError();
+            return false;
+        }
+        for (Line &l : lines)
+            l.number = q->next() ? q->value(0).toLongLong() : 0;
+        q->finish();
+    } else {
+        for (Line &l : lines) {
+            auto q = db.execPrepared(insert + row, valuesOf(l));
+            if (!q) {
+                *error = db.lastError();
+                return false;
+            }
+            l.number = q->lastInsertId().toLongLong();
+            q->finish();
+        }
+    }
+    if (locking)
+        db.setTransactionNote(lastLineNote(), previous);
     return true;
 }
 

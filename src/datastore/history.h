@@ -59,6 +59,12 @@ QString chainHash(const QString &previousHash, const Line &line);
 bool ensureTable(Database &db, QString *error);
 bool hasTable(Database &db);
 
+// The statement that keeps other users from appending to the history until
+// this transaction ends, where the engine needs one and the transaction does
+// not hold it yet; empty otherwise. A writer that runs it notes so.
+QString lockStillNeeded(Database &db);
+void noteLocked(Database &db);
+
 // Fills in time, user, file and hash and appends the lines, inside the caller's
 // transaction.
 bool append(Database &db, QList<Line> &lines, QString *error);

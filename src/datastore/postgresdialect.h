@@ -51,9 +51,15 @@ public:
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString returningKey() const override { return QStringLiteral(" RETURNING rowid"); }
-    // Nulls before values, as the record sets' key windows take them.
-    QString orderTerm(const QString &quotedField, bool descending) const override
+    QString returningColumns(const QStringList &quoted) const override
     {
+        return QStringLiteral(" RETURNING ") + quoted.join(QStringLiteral(", "));
+    }
+    // Nulls before values, as the record sets' key windows take them.
+    QString orderTerm(const QString &quotedField, bool descending, bool nullsMet = true) const override
+    {
+        if (!nullsMet)
+            return SqlDialect::orderTerm(quotedField, descending, false);
         return quotedField + (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
     }
     QString savepoint(int depth) const override;
@@ -64,6 +70,7 @@ public:
     QStringList columnNames(const QSqlDatabase &db, const QString &table) const override;
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QString lockForAppend(const QString &quotedTable) const override;
+    QString inOneTrip(const QStringList &statements) const override { return statements.join(QStringLiteral("; ")); }
     std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
     QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const override;
     QString dropStatement(const QString &path) const override;

@@ -235,9 +235,12 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
 
     QStringList columns = m_sortColumns;
     columns << key;
+    // Each statement reads only the nulls or only the values of the first
+    // sort field, and the key is never null: only the fields between can
+    // meet nulls.
     QStringList order;
-    for (const QString &c : std::as_const(columns))
-        order << d.orderTerm(c, !forward);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        order << d.orderTerm(columns[i], !forward, i > 0 && i < columns.size() - 1);
     out.clear();
     qint64 counted = 0;
     for (size_t r = 0; r < ranges.size() && (counting || int(out.size()) < limit); ++r) {
@@ -557,7 +560,7 @@ bool Recordset::moveTo(Place place, int at, Direction dir)
     return fetch(dir);
 }
 
-QString Recordset::rowQuery(bool withObjects) const
+QStringList Recordset::rowColumns(bool withObjects) const
 {
     const SqlDialect &d = m_db->dialect();
     QStringList columns;
@@ -565,8 +568,13 @@ QString Recordset::rowQuery(bool withObjects) const
         if (withObjects || f.type != FieldType::Object)
             columns << d.quoteIdentifier(f.name);
     }
+    return columns;
+}
+
+QString Recordset::rowQuery(bool withObjects) const
+{
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-        .arg(columns.join(QStringLiteral(", ")), quotedTable(), d.rowKey());
+        .arg(rowColumns(withObjects).join(QStringLiteral(", ")), quotedTable(), m_db->dialect().rowKey());
 }
 
 // A row read without its objects still names them, null until asked for.
@@ -902,7 +910,6 @@ bool Recordset::update()
         return writeEdit();
 
     const SqlDialect &d = m_db->dialect();
-    QSqlQuery q(m_db->connection());
     QVariantList params;
     QStringList cols, marks;
     for (const auto &[name, v] : m_pending) {
@@ -917,14 +924,15 @@ bool Recordset::update()
                         + d.returningKey();
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
-    if (!bindAndExec(q, sql, params)) {
-        const QString why = m_db->describe(q.lastError());
+    auto q = m_db->execPrepared(sql, params);
+    if (!q) {
+        const QString why = m_db->lastError();
         m_db->endWrite(false);
         return fail(why);
     }
-    const qint64 key = d.returningKey().isEmpty() ? q.lastInsertId().toLongLong()
-                                                  : (q.next() ? q.value(0).toLongLong() : -1);
-    q.finish();
+    const qint64 key = d.returningKey().isEmpty() ? q->lastInsertId().toLongLong()
+                                                  : (q->next() ? q->value(0).toLongLong() : -1);
+    q->finish();
     {
         const FieldDef *counter = m_table.counter();
         const FieldDef *id = m_table.field(idField());
@@ -1003,20 +1011,27 @@ bool Recordset::writeEdit()
         const qint64 key = m_current.key;
         params << key;
         params << checkParams;
+        // Where the engine can, the row comes back as written, others' changes
+        // to other fields included, sparing the read after the write.
+        const QString returning = d.returningColumns(rowColumns(false));
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
                                 .arg(quotedTable(), sets.join(QStringLiteral(", ")), d.rowKey(),
-                                     checks.join(QStringLiteral(" AND ")));
+                                     checks.join(QStringLiteral(" AND ")))
+                            + returning;
         if (!m_db->beginWrite())
             return fail(m_db->lastError());
-        QSqlQuery q(m_db->connection());
-        if (!bindAndExec(q, sql, params)) {
-            const QString why = m_db->describe(q.lastError());
+        auto q = m_db->execPrepared(sql, params);
+        if (!q) {
+            const QString why = m_db->lastError();
             m_db->endWrite(false);
             return fail(why);
         }
-        const bool written = q.numRowsAffected() > 0;
-        q.finish();
-        if (!written) {
+        QSqlRecord written;
+        const bool wrote = returning.isEmpty() ? q->numRowsAffected() > 0 : q->next();
+        if (wrote && !returning.isEmpty())
+            written = q->record();
+        q->finish();
+        if (!wrote) {
             m_db->endWrite(false);
             if (!settleUnwritten())
                 return false;
@@ -1037,8 +1052,15 @@ bool Recordset::writeEdit()
             m_db->noteWrite();
             m_mode = Mode::None;
             m_pending.clear();
-            if (!refresh())
-                return false;
+            if (returning.isEmpty()) {
+                if (!refresh())
+                    return false;
+            } else {
+                m_record = written;
+                addObjectPlaceholders(m_record);
+                m_recordValid = true;
+                m_objectsLoaded = false;
+            }
             for (int i = 0; i < expected.count() && !m_tookOthersChanges; ++i) {
                 const FieldDef *f = resolve(expected.fieldName(i));
                 // Objects are not read again after the write.
@@ -1160,16 +1182,16 @@ bool Recordset::deleteCurrent()
     const qint64 key = m_current.key;
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
-    QSqlQuery q(m_db->connection());
     // The row comes back as it was stored, for the history.
-    if (!bindAndExec(q, m_db->dialect().deleteReturningRow(quotedTable()), {key})) {
-        const QString why = m_db->describe(q.lastError());
+    auto q = m_db->execPrepared(m_db->dialect().deleteReturningRow(quotedTable()), {key});
+    if (!q) {
+        const QString why = m_db->lastError();
         m_db->endWrite(false);
         return fail(why);
     }
     QList<history::Line> lines;
-    if (q.next()) {
-        const QSqlRecord gone = q.record();
+    if (q->next()) {
+        const QSqlRecord gone = q->record();
         const QVariant entryId = gone.value(idField());
         for (const FieldDef &f : std::as_const(m_table.fields)) {
             const QVariant v = gone.value(f.name);
@@ -1179,7 +1201,7 @@ bool Recordset::deleteCurrent()
         if (lines.isEmpty())
             lines << historyLine(m_table, key, entryId, history::changeDelete(), {}, {}, {});
     }
-    q.finish();
+    q->finish();
     QString why;
     if (!finishWrite(*m_db, lines, &why))
         return fail(why);

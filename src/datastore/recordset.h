@@ -162,6 +162,7 @@ private:
     bool find(const Criteria &criteria, bool fromStart, Direction dir);
     bool findAdded(const SqlFragment &c, int from, Direction dir, int *found);
     bool loadObjects() const;
+    QStringList rowColumns(bool withObjects) const;
     QString rowQuery(bool withObjects) const;
     void addObjectPlaceholders(QSqlRecord &record) const;
     const FieldDef *resolve(const QString &field) const;

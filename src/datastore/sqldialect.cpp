@@ -23,7 +23,7 @@ QString SqlDialect::quoteIdentifier(const QString &name) const
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString SqlDialect::orderTerm(const QString &quotedField, bool descending) const
+QString SqlDialect::orderTerm(const QString &quotedField, bool descending, bool) const
 {
     return descending ? quotedField + QStringLiteral(" DESC") : quotedField;
 }

@@ -80,12 +80,18 @@ public:
     virtual QString rowKey() const = 0;
     // One term of an ORDER BY. Record sets read their keys in windows and take
     // nulls to come before every value in ascending order, as SQLite sorts
-    // them; an engine that sorts them last must say NULLS FIRST / LAST here.
-    virtual QString orderTerm(const QString &quotedField, bool descending) const;
+    // them; an engine that sorts them last must say NULLS FIRST / LAST here
+    // where the statement can meet nulls of the field (`nullsMet`). Where it
+    // cannot (the key, or a field the statement reads only the nulls or only
+    // the values of), the plain term lets the field's index give the order.
+    virtual QString orderTerm(const QString &quotedField, bool descending, bool nullsMet = true) const;
 
     // Appended to an INSERT so that it returns the new row's key; empty where
     // the driver's last insert id gives it.
     virtual QString returningKey() const { return {}; }
+    // Appended to an UPDATE so that it returns these columns of the row as
+    // written; empty where the row is better read again.
+    virtual QString returningColumns(const QStringList &) const { return {}; }
 
     virtual QString savepoint(int depth) const;
     virtual QString releaseSavepoint(int depth) const;
@@ -107,6 +113,9 @@ public:
     // A statement that keeps other users from appending to a table until this
     // transaction ends; empty where a write already locks the whole file.
     virtual QString lockForAppend(const QString &quotedTable) const;
+    // Statements without parameters or rows to read as one text the engine
+    // runs in one trip; empty where it runs one at a time.
+    virtual QString inOneTrip(const QStringList &) const { return {}; }
     // The highest number a table's counter has handed out, where the engine
     // keeps it (numbers of rows since deleted included).
     virtual std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const;

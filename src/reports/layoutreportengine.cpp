@@ -2,6 +2,7 @@
 
 #include "datadirectory.h"
 #include "dialoghost.h"
+#include "pdfdocument.h"
 #include "reportcsv.h"
 #include "reportoutput.h"
 #include "reportpages.h"
@@ -127,6 +128,38 @@ bool LayoutReportEngine::writePdfFile(ReportPages &pages, const QString &title, 
                                       ReportProgress *progress, QString *error)
 {
     // Written beside the target and put in its place only when whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = cannotWrite(path, file.errorString());
+        return false;
+    }
+    bool unsupported = false;
+    {
+        PdfDocument pdf(file, pages.pageLayout(), ReportPages::unitsPerInch, title);
+        if (!pages.paint(pdf, progress, error)) {
+            file.cancelWriting();
+            if (!pdf.unsupported()) {
+                if (!pdf.errorString().isEmpty())
+                    *error = cannotWrite(path, pdf.errorString());
+                return false;
+            }
+            unsupported = true;
+        }
+    }
+    if (unsupported)
+        return writeQtPdfFile(pages, title, path, progress, error);
+    if (!file.commit()) {
+        *error = cannotWrite(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// A report whose font has no TrueType outlines (our PDF writer embeds only
+// those) goes through Qt's PDF writer.
+bool LayoutReportEngine::writeQtPdfFile(ReportPages &pages, const QString &title, const QString &path,
+                                        ReportProgress *progress, QString *error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = cannotWrite(path, file.errorString());

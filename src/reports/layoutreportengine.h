@@ -58,6 +58,8 @@ public:
 
 private:
     struct Prepared;
+    static bool writeQtPdfFile(ReportPages &pages, const QString &title, const QString &path,
+                               ReportProgress *progress, QString *error);
     static bool prepare(const ReportRequest &request, Prepared *report, QString *error);
 
     bool writePdf(ReportPages &pages, const QString &title, const QString &path, ReportProgress *progress,

@@ -1,11 +1,12 @@
 #include "reportpages.h"
 
+#include "pdfdocument.h"
+#include "reportcanvas.h"
 #include "reportprogress.h"
 
 #include <QDataStream>
 #include <QDate>
 #include <QDir>
-#include <QGlyphRun>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -451,25 +452,43 @@ qreal ReportPages::groupHeadingHeight(const ReportData::Row &row, bool continued
     return 2 * m_vPad + std::clamp(int(m_scratch.size()), 1, maxGroupLines) * m_bold.pitch;
 }
 
-qreal ReportPages::drawGroupHeading(QPainter &painter, const ReportData::Row &row, bool continued, qreal y)
+// A text the face sets one glyph per character goes as glyphs, with its
+// characters; any other through the text engine.
+void ReportPages::drawText(ReportCanvas &canvas, const Face &face, const QPointF &at, const QString &text)
+{
+    m_runGlyphs.clear();
+    m_runPositions.clear();
+    if (!face.glyphs(text, &m_runGlyphs, &m_runPositions)) {
+        canvas.drawText(at, text, face.font);
+        return;
+    }
+    QPointF pen = at;
+    for (QPointF &p : m_runPositions) {
+        const QPointF advance = p;
+        p = pen;
+        pen += advance;
+    }
+    canvas.drawGlyphs(face.raw, m_runGlyphs.data(), m_runPositions.data(), int(m_runGlyphs.size()), text.constData());
+}
+
+qreal ReportPages::drawGroupHeading(ReportCanvas &canvas, const ReportData::Row &row, bool continued, qreal y)
 {
     std::vector<Placed> placed;
     const qreal bottom = placeWrapped(groupHeading(row, continued), m_bold, m_hPad, y + m_vPad,
                                       m_size.width() - 2 * m_hPad, maxGroupLines, Qt::AlignLeft, &placed);
-    painter.setFont(m_bold.font);
     for (const Placed &p : placed)
-        painter.drawText(p.baseline, p.text);
-    painter.setFont(m_body.font);
+        drawText(canvas, m_bold, p.baseline, p.text);
     return std::max(bottom, y + m_vPad + m_bold.pitch) + m_vPad;
 }
 
-qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, int from, int to, qreal y)
+qreal ReportPages::drawRowLines(ReportCanvas &canvas, const ReportData::Row &row, int from, int to, qreal y)
 {
     const qreal top = y + m_vPad + m_body.ascent;
     // The plain texts of all cells go to the device as one run of glyphs:
     // one text object in a PDF rather than one per cell.
     m_runGlyphs.clear();
     m_runPositions.clear();
+    m_runChars.clear();
     for (int c = 0; c < int(m_cellLines.size()); ++c) {
         const QString &text = row.cells.at(c);
         const std::vector<TextLine> &lines = m_cellLines[c];
@@ -482,9 +501,10 @@ qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, i
             const QStringView part = QStringView(text).mid(l.start, l.length);
             const size_t first = m_runGlyphs.size();
             if (!m_body.glyphs(part, &m_runGlyphs, &m_runPositions)) {
-                painter.drawText(at, part.toString());
+                canvas.drawText(at, part.toString(), m_body.font);
                 continue;
             }
+            m_runChars.append(part);
             // Each glyph at the whole layout unit (1/1200 inch) nearest its
             // place: a PDF then writes its positions as short whole numbers.
             QPointF pen = at;
@@ -495,12 +515,8 @@ qreal ReportPages::drawRowLines(QPainter &painter, const ReportData::Row &row, i
             }
         }
     }
-    if (!m_runGlyphs.empty()) {
-        QGlyphRun run;
-        run.setRawFont(m_body.raw);
-        run.setRawData(m_runGlyphs.data(), m_runPositions.data(), int(m_runGlyphs.size()));
-        painter.drawGlyphRun(QPointF(), run);
-    }
+    canvas.drawGlyphs(m_body.raw, m_runGlyphs.data(), m_runPositions.data(), int(m_runGlyphs.size()),
+                      m_runChars.constData());
     return y + rowHeight(to - from);
 }
 
@@ -624,38 +640,38 @@ bool ReportPages::layOutMore(int records, ReportProgress *progress, QString *err
     return true;
 }
 
-void ReportPages::paintFrame(QPainter &painter, int page) const
+void ReportPages::paintFrame(ReportCanvas &canvas, int page)
 {
-    painter.setPen(Qt::black);
-    for (const Placed &p : m_header) {
-        painter.setFont(p.face->font);
-        painter.drawText(p.baseline, p.text);
-    }
-    painter.fillRect(m_headingBand, QColor(225, 225, 225));
-    painter.setFont(m_bold.font);
+    for (const Placed &p : m_header)
+        drawText(canvas, *p.face, p.baseline, p.text);
+    canvas.fillRect(m_headingBand, QColor(225, 225, 225));
     for (const Placed &p : m_headings)
-        painter.drawText(p.baseline, p.text);
-    painter.setFont(m_footer.font);
+        drawText(canvas, m_bold, p.baseline, p.text);
     const qreal baseline = m_size.height() - m_footer.metrics.descent();
-    painter.drawText(QPointF(0, baseline), m_date);
+    drawText(canvas, m_footer, QPointF(0, baseline), m_date);
     // Painted before the count is known (a preview), the footer says so
     // rather than give the pages so far.
     const QString number = m_laidOut ? QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount())
                                      : QStringLiteral("Page %1 of %2").arg(page + 1).arg(QChar(0x2026));
-    painter.drawText(QPointF(m_size.width() - m_footer.metrics.horizontalAdvance(number), baseline), number);
-    painter.setFont(m_body.font);
+    drawText(canvas, m_footer, QPointF(m_size.width() - m_footer.width(number), baseline), number);
 }
 
 bool ReportPages::paintPage(QPainter &painter, int page, QString *error)
+{
+    PainterCanvas canvas(painter);
+    return paintPage(canvas, page, error);
+}
+
+bool ReportPages::paintPage(ReportCanvas &canvas, int page, QString *error)
 {
     if (!m_spool || page < 0 || page >= pagesReady()) {
         *error = QStringLiteral("The report has no page %1").arg(page + 1);
         return false;
     }
-    paintFrame(painter, page);
+    paintFrame(canvas, page);
     if (m_spool->end() == 0) {
-        painter.drawText(QPointF(m_hPad, m_bodyTop + m_vPad + m_body.ascent),
-                         QStringLiteral("No records meet the selection."));
+        drawText(canvas, m_body, QPointF(m_hPad, m_bodyTop + m_vPad + m_body.ascent),
+                 QStringLiteral("No records meet the selection."));
         return true;
     }
     const PageStart start = m_starts[page];
@@ -676,14 +692,35 @@ bool ReportPages::paintPage(QPainter &painter, int page, QString *error)
         const int from = first ? start.line : 0;
         const int to = offset == end.offset ? end.line : lines;
         if (m_grouped && first)
-            y = drawGroupHeading(painter, row, !(start.freshEntry && start.line == 0), y);
+            y = drawGroupHeading(canvas, row, !(start.freshEntry && start.line == 0), y);
         else if (m_grouped && row.entryId != previousEntry)
-            y = drawGroupHeading(painter, row, false, y);
-        y = drawRowLines(painter, row, from, to, y);
+            y = drawGroupHeading(canvas, row, false, y);
+        y = drawRowLines(canvas, row, from, to, y);
         first = false;
         previousEntry = row.entryId;
         if (offset == end.offset)
             break;
+    }
+    return true;
+}
+
+// Paints the pages one after the other, telling the progress after each.
+bool ReportPages::paintEach(const std::function<bool(int, QString *)> &paintOne, ReportProgress *progress,
+                            QString *error)
+{
+    m_cancelled = false;
+    if (!m_laidOut) {
+        *error = QStringLiteral("The report's pages are not counted yet");
+        return false;
+    }
+    for (int page = 0; page < pageCount(); ++page) {
+        if (!paintOne(page, error))
+            return false;
+        if (progress && !progress->painted(page + 1, pageCount())) {
+            m_cancelled = true;
+            *error = ReportProgress::cancelledText();
+            return false;
+        }
     }
     return true;
 }
@@ -701,40 +738,58 @@ bool ReportPages::paint(QPagedPaintDevice &device, ReportProgress *progress, QSt
         *error = QStringLiteral("The report cannot be drawn on the chosen output");
         return false;
     }
+    PainterCanvas canvas(painter);
     // A printer whose margins are wider than the report's gets the page a
     // little smaller. A device at the layout's resolution is painted unscaled:
     // a PDF then carries no transformation with every text.
     qreal scale = std::min(device.width() / m_size.width(), device.height() / m_size.height());
     if (std::abs(scale - 1) < 0.001)
         scale = 1;
-    bool ok = true;
-    for (int page = 0; ok && page < pageCount(); ++page) {
-        if (page > 0 && !device.newPage()) {
-            *error = QStringLiteral("The report output refused a new page");
-            ok = false;
-            break;
-        }
-        if (scale != 1) {
-            painter.save();
-            painter.scale(scale, scale);
-        }
-        ok = paintPage(painter, page, error);
-        if (scale != 1)
-            painter.restore();
-        if (ok && progress && !progress->painted(page + 1, pageCount())) {
-            m_cancelled = true;
-            *error = ReportProgress::cancelledText();
-            ok = false;
-            // A print job stops unprinted rather than with the pages so far.
-            if (auto *printer = dynamic_cast<QPrinter *>(&device))
-                printer->abort();
-        }
+    bool ok = paintEach(
+        [&](int page, QString *why) {
+            if (page > 0 && !device.newPage()) {
+                *why = QStringLiteral("The report output refused a new page");
+                return false;
+            }
+            if (scale != 1) {
+                painter.save();
+                painter.scale(scale, scale);
+            }
+            const bool painted = paintPage(canvas, page, why);
+            if (scale != 1)
+                painter.restore();
+            return painted;
+        },
+        progress, error);
+    // A print job stops unprinted rather than with the pages so far.
+    if (m_cancelled) {
+        if (auto *printer = dynamic_cast<QPrinter *>(&device))
+            printer->abort();
     }
     if (!painter.end() && ok) {
         *error = QStringLiteral("The report output could not be finished");
         ok = false;
     }
     return ok;
+}
+
+bool ReportPages::paint(PdfDocument &pdf, ReportProgress *progress, QString *error)
+{
+    auto failed = [&](QString *why) {
+        *why = pdf.unsupported() ? QStringLiteral("The font %1 cannot be embedded in a PDF").arg(pdf.unsupportedFont())
+                                 : pdf.errorString();
+        return false;
+    };
+    const bool ok = paintEach(
+        [&](int page, QString *why) {
+            if (!pdf.beginPage())
+                return failed(why);
+            if (!paintPage(pdf, page, why))
+                return false;
+            return (pdf.endPage() && !pdf.unsupported()) || failed(why);
+        },
+        progress, error);
+    return ok && (pdf.finish() || failed(error));
 }
 
 bool ReportPages::forEachRecord(const std::function<bool(const ReportData::Row &)> &visit, QString *error)

@@ -23,6 +23,8 @@ class QPainter;
 
 namespace aldmere {
 
+class PdfDocument;
+class ReportCanvas;
 class ReportProgress;
 
 // A report painted straight onto a PDF writer, a printer or a preview, in two
@@ -75,9 +77,13 @@ public:
     // coordinates in layout units, the printed part's top left corner at the
     // origin. Before the count is known the footer says it is still counting.
     bool paintPage(QPainter &painter, int page, QString *error);
+    bool paintPage(ReportCanvas &canvas, int page, QString *error);
     // Paints every page on the device; false and *error when the device fails
     // or the progress asked to stop (cancelled()).
     bool paint(QPagedPaintDevice &device, ReportProgress *progress, QString *error);
+    // Paints every page into the PDF and finishes it; false and *error as
+    // above, or when a font cannot be embedded (the document's unsupported()).
+    bool paint(PdfDocument &pdf, ReportProgress *progress, QString *error);
 
     // The records of the first pass again, in report order.
     bool forEachRecord(const std::function<bool(const ReportData::Row &)> &visit, QString *error);
@@ -139,9 +145,12 @@ private:
     QString groupHeading(const ReportData::Row &row, bool continued) const;
     qreal groupHeadingHeight(const ReportData::Row &row, bool continued);
     qreal rowHeight(int lines) const;
-    qreal drawGroupHeading(QPainter &painter, const ReportData::Row &row, bool continued, qreal y);
-    qreal drawRowLines(QPainter &painter, const ReportData::Row &row, int from, int to, qreal y);
-    void paintFrame(QPainter &painter, int page) const;
+    void drawText(ReportCanvas &canvas, const Face &face, const QPointF &at, const QString &text);
+    qreal drawGroupHeading(ReportCanvas &canvas, const ReportData::Row &row, bool continued, qreal y);
+    qreal drawRowLines(ReportCanvas &canvas, const ReportData::Row &row, int from, int to, qreal y);
+    void paintFrame(ReportCanvas &canvas, int page);
+    bool paintEach(const std::function<bool(int page, QString *error)> &paintOne, ReportProgress *progress,
+                   QString *error);
 
     const ReportLayout &m_layout;
     const ReportData &m_data;
@@ -182,6 +191,7 @@ private:
     QByteArray m_packed;
     std::vector<quint32> m_runGlyphs; // a line of a row, all its cells
     std::vector<QPointF> m_runPositions;
+    QString m_runChars; // their characters, one each
 };
 
 } // namespace aldmere

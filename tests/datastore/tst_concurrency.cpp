@@ -3,6 +3,7 @@
 // land on another row when the one it edits was deleted.
 
 #include "criteria.h"
+#include "history.h"
 #include "recordset.h"
 #include "schema.h"
 #include "sqldialect.h"
@@ -59,6 +60,7 @@ private slots:
     void differentFieldsChangedNeedNoQuestion();
     void conflictSurvivesTheRollbackOfItsTransaction();
     void lostConnectionIsToldAndTheRetryWrites();
+    void writesPreparedBeforeALostConnectionArePreparedAgain();
 };
 
 void ConcurrencyTest::rowDeletedUnderAnEdit()
@@ -265,6 +267,39 @@ void ConcurrencyTest::lostConnectionIsToldAndTheRetryWrites()
     const auto other = secondUser(s);
     QCOMPARE(stored(*other, "R1", "Risk_Description"), "after");
     QCOMPARE(other->scalar("SELECT count(*) FROM Change_History WHERE New_Value = 'after'")->toLongLong(), 1);
+}
+
+// Saves, adds and their history lines run statements the connection keeps
+// prepared; the server forgets them with the session, so after it is ended the
+// same writes must be prepared again on the new one.
+void ConcurrencyTest::writesPreparedBeforeALostConnectionArePreparedAgain()
+{
+    if (!test::onServer())
+        QSKIP("Only a connection to a server can be lost");
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisk(*s.db, "R1", "before");
+    Recordset rs(*s.db);
+    QVERIFY(rs.open("Detail"));
+    QVERIFY(rs.setValue("Risk_Description", "first"));
+    QVERIFY(rs.update());
+    const qint64 linesOfAnAdd = s.db->scalar("SELECT count(*) FROM Change_History")->toLongLong() - 1;
+    const qint64 session = s.db->scalar("SELECT pg_backend_pid()")->toLongLong();
+    QVERIFY(test::ServerByHand().exec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(session)));
+
+    QVERIFY(rs.setValue("Risk_Description", "second"));
+    QVERIFY(!rs.update()); // told of the lost connection
+    QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+    addRisk(*s.db, "R2", "added");
+    QVERIFY(rs.setValue("Risk_Description", "third"));
+    QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+
+    const auto other = secondUser(s);
+    QCOMPARE(stored(*other, "R1", "Risk_Description"), "third");
+    QCOMPARE(stored(*other, "R2", "Risk_Description"), "added");
+    const history::Verification v = history::verify(*other);
+    QVERIFY2(v.intact, qPrintable(v.problem));
+    // Each save its one line, each add its own.
+    QCOMPARE(other->scalar("SELECT count(*) FROM Change_History")->toLongLong(), 2 * linesOfAnAdd + 3);
 }
 
 ALDMERE_TEST_CLASS_BOTH_ENGINES(ConcurrencyTest);

@@ -80,6 +80,7 @@ private slots:
     void writeOverAnotherUsersChangeRecordsTheStoredOldValue();
     void writesThatDoNotHappenLeaveNoLine();
     void writeWhoseHistoryFailsIsUndone();
+    void chainHoldsThroughAPartlyRolledBackTransaction();
     void chainVerifiesAndFindsLinesChangedByHand_data();
     void chainVerifiesAndFindsLinesChangedByHand();
     void olderFileGetsItsHistoryWhenOpenedForWriting();
@@ -278,6 +279,39 @@ void HistoryTest::writeWhoseHistoryFailsIsUndone()
     QVERIFY(!rs.deleteCurrent());
     QCOMPARE(*db.count("Detail"), 1);
     QCOMPARE(db.scalar("SELECT Risk_Reference FROM Detail")->toString(), "R1");
+}
+
+// One transaction chains its lines on from the last one it wrote; a rollback
+// of part of it takes lines back, and the next write must chain on from what
+// is stored, not from a line that is gone.
+void HistoryTest::chainHoldsThroughAPartlyRolledBackTransaction()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    Database &db = *s.db;
+    Recordset rs(db);
+    QVERIFY(addAndReopen(rs, "Risk_Reference", "R1"));
+    QStringList expected = allLines(db);
+    {
+        TransactionGuard outer(db);
+        QVERIFY(rs.setValue("Risk_Description", "kept"));
+        QVERIFY(rs.update());
+        {
+            TransactionGuard inner(db);
+            QVERIFY(rs.setValue("Risk_Description", "undone"));
+            QVERIFY(rs.update());
+            QVERIFY(rs.addNew());
+            QVERIFY(rs.setValue("Risk_Reference", "R9"));
+            QVERIFY(rs.update());
+        }
+        QCOMPARE(rs.text("Risk_Description"), "kept");
+        QVERIFY(rs.setValue("Risk_Reference", "R2"));
+        QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+        QVERIFY(outer.commit());
+    }
+    expected << "Detail|Change|Risk_Description|<null>|kept" << "Detail|Change|Risk_Reference|R1|R2";
+    QCOMPARE(allLines(db), expected);
+    const history::Verification v = history::verify(db);
+    QVERIFY2(v.intact, qPrintable(v.problem));
 }
 
 void HistoryTest::chainVerifiesAndFindsLinesChangedByHand_data()

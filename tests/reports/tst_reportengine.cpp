@@ -720,6 +720,9 @@ private slots:
         QTest::newRow("combining mark") << QStringLiteral("Cafe\u0301");
         QTest::newRow("symbol") << QStringLiteral("Height\u22645m");
         QTest::newRow("plain and other") << QStringLiteral("Fork\u2211lift");
+        QTest::newRow("Chinese, from a fallback font") << QStringLiteral("\u5b89\u5168\u68c0\u67e5");
+        QTest::newRow("Arabic, shaped") << QStringLiteral("\u0633\u0644\u0627\u0645\u0629");
+        QTest::newRow("Chinese and Latin, two fonts") << QStringLiteral("\u5b89\u5168check");
     }
 
     void textOfEveryScriptInItsColumn()
@@ -746,11 +749,84 @@ private slots:
         const QRectF shown = find(text);
         const QRectF area = find(QStringLiteral("Yard"));
         QVERIFY2(!reference.isNull() && !shown.isNull() && !area.isNull(), qPrintable(pdfText(pdf)));
-        // In the Description column, on the record's line, before the next cell.
+        // In the Description column from its start, on the record's line,
+        // before the next cell.
         QVERIFY(shown.left() >= find(QStringLiteral("Description")).left() - 0.5);
+        QVERIFY2(shown.left() <= find(QStringLiteral("Description")).left() + 1 && shown.width() > 5,
+                 qPrintable(QStringLiteral("%1 to %2").arg(shown.left()).arg(shown.right())));
         QVERIFY(shown.right() <= find(QStringLiteral("Type")).left() + 0.5);
         QVERIFY(qAbs(shown.bottom() - reference.bottom()) < 1);
         QVERIFY(qAbs(area.bottom() - reference.bottom()) < 1);
+    }
+
+    // The PDF as written: poppler reads it without a complaint, every
+    // object lies where the cross-reference table says, every font is an
+    // embedded subset mapped back to its characters, the page is A4 and the
+    // title the run's.
+    void pdfIsSound_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("listing") << QStringLiteral("Risk002.rpt");
+        QTest::newRow("actions under their entry") << QStringLiteral("Risk003.rpt");
+    }
+
+    void pdfIsSound()
+    {
+        QFETCH(QString, file);
+        ReportsFixture f;
+        addRiskEntries(*f.open(DbFile::Risk), 120);
+        LayoutReportEngine engine(f.dialogs);
+        const QString pdf = f.dir.filePath(QStringLiteral("sound.pdf"));
+        const ReportRequest r = request(f, file, ReportDestination::PdfFile, pdf);
+        QString error;
+        QVERIFY2(engine.run(r, &error), qPrintable(error));
+
+        QByteArray fonts;
+        for (const char *tool : {"pdfinfo", "pdffonts", "pdftotext"}) {
+            QProcess p;
+            QStringList args{pdf};
+            if (qstrcmp(tool, "pdftotext") == 0)
+                args << QStringLiteral("-");
+            p.start(QString::fromLatin1(tool), args);
+            QVERIFY(p.waitForFinished(60000));
+            const QByteArray complaints = p.readAllStandardError();
+            QVERIFY2(p.exitCode() == 0 && complaints.isEmpty(), tool + QByteArray(": ") + complaints);
+            if (qstrcmp(tool, "pdffonts") == 0)
+                fonts = p.readAllStandardOutput();
+        }
+
+        const QByteArray bytes = contents(pdf);
+        QVERIFY(bytes.startsWith("%PDF-") && bytes.endsWith("%%EOF\n"));
+        const qsizetype startxref = bytes.lastIndexOf("startxref\n");
+        QVERIFY(startxref > 0);
+        const qsizetype xref = bytes.mid(startxref + 10, 20).split('\n').first().toLongLong();
+        QVERIFY(bytes.mid(xref, 7) == "xref\n0 ");
+        const QList<QByteArray> lines = bytes.mid(xref).split('\n');
+        const int objects = lines.at(1).split(' ').at(1).toInt();
+        QVERIFY(objects > 5);
+        for (int object = 1; object < objects; ++object) {
+            const QByteArray entry = lines.at(2 + object);
+            QCOMPARE(entry.size(), 19); // and its line break: 20 bytes
+            QVERIFY2(entry.endsWith(" 00000 n "), entry.constData());
+            const qsizetype at = entry.left(10).toLongLong();
+            QVERIFY2(bytes.mid(at).startsWith(QByteArray::number(object) + " 0 obj\n"),
+                     qPrintable(QStringLiteral("object %1").arg(object)));
+        }
+
+        const QList<QByteArray> fontLines = fonts.split('\n').mid(2);
+        int embedded = 0;
+        for (const QByteArray &line : fontLines) {
+            if (line.trimmed().isEmpty())
+                continue;
+            static const QRegularExpression subset(
+                QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes yes yes "));
+            QVERIFY2(subset.match(QString::fromLatin1(line)).hasMatch(), line.constData());
+            ++embedded;
+        }
+        QVERIFY2(embedded >= 2, fonts.constData()); // the body and its bold
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), r.titleText);
+        QVERIFY2(pdfInfo(pdf, QStringLiteral("Page size")).contains(QLatin1String("(A4)")),
+                 qPrintable(pdfInfo(pdf, QStringLiteral("Page size"))));
     }
 
     // The pages painted, the footer's "of m" and the PDF's own count are all
