@@ -272,11 +272,11 @@ void windowFigures(Database &db, qint64 entries, const Measure &measure, std::ve
 
 // Find and Search Forward of a 3+ character text through the search index,
 // beside the plain SQL of the same narrowing and, for comparison, the scan.
-void benchIndexedSearch(Database &db, const Measure &measure, std::vector<Row> &rows)
+void benchIndexedSearch(Database &db, bool onServer, const Measure &measure, std::vector<Row> &rows)
 {
     const SearchIndex index = db.searchIndex(QStringLiteral("Detail"));
     if (index.isEmpty()) {
-        std::printf("The Risk file has no search index (none on a server): Find scans.\n");
+        std::printf("The Risk file has no search index: Find scans.\n");
         return;
     }
     const QSqlDatabase conn = db.connection();
@@ -311,29 +311,34 @@ void benchIndexedSearch(Database &db, const Measure &measure, std::vector<Row> &
                 die(QStringLiteral("search forward: ") + rs.lastError());
             return nowSeconds(t);
         };
-        QStringList ors;
-        for (const QString &f : searchedFields())
-            ors << f + QStringLiteral(" LIKE ?");
+        // The narrowing is the file's MATCH, or the server's rows of its
+        // trigram index asked apart; the Like as the engine writes it by hand.
         const SqlFragment narrow = *db.dialect().searchIndexNarrowing(index, QStringLiteral("rowid"), QString(),
                                                                     JetPattern::contains(text));
+        QStringList ors;
+        for (const QString &f : searchedFields())
+            ors << (onServer ? QStringLiteral("CAST(%1 AS text) ILIKE ?").arg(f) : f + QStringLiteral(" LIKE ?"));
+        const QString anyField = ors.join(QStringLiteral(" OR "));
         QSqlQuery indexed(conn);
         indexed.setForwardOnly(true);
-        if (!indexed.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE %1 AND (%2)")
-                                 .arg(narrow.sql, ors.join(QStringLiteral(" OR ")))))
+        if (!indexed.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE %1 AND (%2)").arg(narrow.sql, anyField)))
             die(indexed.lastError().text());
         QSqlQuery scan(conn);
         scan.setForwardOnly(true);
-        if (!scan.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE ") + ors.join(QStringLiteral(" OR "))))
+        if (!scan.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE ") + anyField))
             die(scan.lastError().text());
         const QString like = QLatin1Char('%') + text + QLatin1Char('%');
         qint64 plainHits = 0;
         auto plain = [&](QSqlQuery &q, bool narrowed) {
-            return [&q, narrowed, &narrow, &like, &plainHits] {
+            return [&q, narrowed, &narrow, &like, &plainHits, &db, onServer] {
+                // The server's scan: its index out of the planner's reach.
+                if (!narrowed && onServer && !db.exec(QStringLiteral("SET enable_bitmapscan = off")))
+                    die(db.lastError());
                 QElapsedTimer t;
                 t.start();
                 int at = 0;
-                if (narrowed)
-                    q.bindValue(at++, narrow.params.first());
+                for (const QVariant &v : narrowed ? narrow.params : QVariantList())
+                    q.bindValue(at++, v);
                 for (int i = 0; i < searchedFields().size(); ++i)
                     q.bindValue(at++, like);
                 if (!q.exec())
@@ -342,7 +347,10 @@ void benchIndexedSearch(Database &db, const Measure &measure, std::vector<Row> &
                 while (q.next())
                     ++plainHits;
                 q.finish();
-                return nowSeconds(t);
+                const double s = nowSeconds(t);
+                if (!narrowed && onServer && !db.exec(QStringLiteral("RESET enable_bitmapscan")))
+                    die(db.lastError());
+                return s;
             };
         };
         const auto [l, p] = measure(layer, plain(indexed, true));
@@ -354,20 +362,48 @@ void benchIndexedSearch(Database &db, const Measure &measure, std::vector<Row> &
             die(QStringLiteral("the find and the plain search disagree on ") + text);
         const QString what = QStringLiteral("\"%1\" (%2 entries)").arg(text).arg(plainHits);
         rows.push_back({QStringLiteral("find, index: \"%1\"").arg(text),
-                        QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), ") + what, l, p,
-                        50e-3});
+                        (onServer ? QStringLiteral("SELECT rowid WHERE rowid IN (trigram rows) AND (f1 ILIKE .. OR .. f11), ")
+                                  : QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), "))
+                            + what,
+                        l, p, 50e-3});
         rows.push_back({QStringLiteral("  search forward"), QStringLiteral("(same), after another user's write"), lf, p,
                         50e-3});
         rows.push_back({QStringLiteral("  (for comparison)"),
-                        QStringLiteral("the scan: SELECT rowid WHERE f1 LIKE '%..%' OR ... f11, ") + what, l, pScan, 0});
+                        (onServer ? QStringLiteral("the scan: SELECT rowid WHERE f1 ILIKE '%..%' OR ... f11, ")
+                                  : QStringLiteral("the scan: SELECT rowid WHERE f1 LIKE '%..%' OR ... f11, "))
+                            + what,
+                        l, pScan, 0});
     }
 }
 
 // What the search index costs: the share of the file it takes, and the time
 // a file of an earlier version waits for it at its first writable start.
-void reportSearchIndexCost(Database &db, qint64 entries)
+void reportSearchIndexCost(Database &db, qint64 entries, bool onServer)
 {
     const QString path = db.path();
+    const SearchIndex index = db.searchIndex(QStringLiteral("Detail"));
+    if (onServer) {
+        // A server: the trigram index beside the table it covers.
+        const QString name = db.dialect().quoteIdentifier(index.name);
+        const qint64 indexBytes = db.scalar(QStringLiteral("SELECT pg_relation_size('%1')").arg(name)).value_or(0).toLongLong();
+        const qint64 tableBytes = db.scalar(QStringLiteral("SELECT pg_total_relation_size('detail')")).value_or(0).toLongLong();
+        const qint64 rest = std::max<qint64>(1, tableBytes - indexBytes);
+        std::printf("The search index takes %.1f MB beside %.1f MB of the Detail table and its other indexes "
+                    "(adds %.0f%%).\n",
+                    double(indexBytes) / 1e6, double(rest) / 1e6, 100.0 * double(indexBytes) / double(rest));
+        if (!db.exec(QStringLiteral("DROP INDEX ") + name))
+            die(db.lastError());
+        Database older(schema::database(DbFile::Risk));
+        if (!older.open(path))
+            die(older.lastError());
+        QElapsedTimer t;
+        t.start();
+        if (!older.ensureSearchIndexes())
+            die(QStringLiteral("index build: ") + older.lastError());
+        std::printf("Building the index of %lld entries (an older data set at its first writable start): %s.\n",
+                    entries, qPrintable(formatTime(nowSeconds(t))));
+        return;
+    }
     const qint64 indexBytes =
         db.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'Search\\_%' ESCAPE '\\'"))
             .value_or(0)
@@ -381,7 +417,6 @@ void reportSearchIndexCost(Database &db, qint64 entries)
                 indexBytes * 100 <= rest * 40 ? "PASS" : "MISS");
 
     // The build, as an older file gets it: dropped and made again on a connection of its own.
-    const SearchIndex index = db.searchIndex(QStringLiteral("Detail"));
     for (const char *what : {"TRIGGER \"%1_insert\"", "TRIGGER \"%1_delete\"", "TRIGGER \"%1_update\"", "TABLE \"%1\""}) {
         if (!db.exec(QStringLiteral("DROP ") + QString::fromLatin1(what).arg(index.name)))
             die(db.lastError());
@@ -773,7 +808,7 @@ int main(int argc, char **argv)
                         lc, pc, onServer ? 20e-3 : 5e-3});
     }
 
-    benchIndexedSearch(*db, measure, rows);
+    benchIndexedSearch(*db, onServer, measure, rows);
 
     // A server is judged by a closer ratio: its plain SQL pays the same trips.
     const double ratioTarget = onServer ? 1.3 : 2.0;
@@ -798,9 +833,10 @@ int main(int argc, char **argv)
                 "one changed field, against the save without it (target below 10%%: %s).\n",
                 checkOverhead * 100, checkOverhead < 0.10 ? "PASS" : "MISS");
     if (!db->searchIndex(QStringLiteral("Detail")).isEmpty()) {
-        std::printf("Adding an entry keeps the search index (its triggers run in the add's transaction, in both "
-                    "columns).\n");
-        reportSearchIndexCost(*db, entries);
+        std::printf(onServer ? "Adding an entry keeps the search index (the server updates it in the add's transaction).\n"
+                             : "Adding an entry keeps the search index (its triggers run in the add's transaction, in "
+                               "both columns).\n");
+        reportSearchIndexCost(*db, entries, onServer);
     }
     return 0;
 }

@@ -294,6 +294,7 @@ bool Database::ensureSearchIndexes(const std::function<void(int)> &progress)
     if (!transaction.isActive())
         return false;
     QSqlDatabase db = connection();
+    QSqlError cannot; // why the engine cannot have an index here
     for (qsizetype i = 0; i < lacking.size(); ++i) {
         // Each index its share of the gauge.
         const auto share = [&](int percent) {
@@ -303,11 +304,16 @@ bool Database::ensureSearchIndexes(const std::function<void(int)> &progress)
         QSqlError why;
         if (!m_dialect->createSearchIndex(db, lacking[i], share, &why))
             return fail(describe(why));
+        if (why.isValid())
+            cannot = why;
     }
     if (!transaction.commit())
         return false;
-    m_searchIndexes += lacking;
-    return true;
+    for (const SearchIndex &index : std::as_const(lacking)) {
+        if (m_dialect->hasSearchIndex(db, index))
+            m_searchIndexes << index;
+    }
+    return !cannot.isValid() || fail(describe(cannot));
 }
 
 bool Database::create(const QString &path)
@@ -338,6 +344,8 @@ bool Database::create(const QString &path)
     {
         // Let go before a failure closes the connection.
         QSqlDatabase conn = connection();
+        // Where the engine cannot have a search index, the data set is made
+        // without it; the first writable start tries again and says why.
         for (const SearchIndex &index : designedSearchIndexes(m_def)) {
             QSqlError why;
             if (ok && !m_dialect->createSearchIndex(conn, index, {}, &why)) {
@@ -354,7 +362,10 @@ bool Database::create(const QString &path)
         }
         ok = ok && commit();
         if (ok) {
-            m_searchIndexes = designedSearchIndexes(m_def);
+            for (const SearchIndex &index : designedSearchIndexes(m_def)) {
+                if (m_dialect->hasSearchIndex(conn, index))
+                    m_searchIndexes << index;
+            }
             for (const QString &table : countedTables(m_def)) {
                 if (m_dialect->hasRowCount(conn, table))
                     m_rowCounts << table;

@@ -1,5 +1,7 @@
 #include "postgresdialect.h"
 
+#include "searchindex.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
@@ -9,6 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 
 namespace aldmere {
@@ -306,6 +309,121 @@ SqlFragment PostgresDialect::foldedComparison(const QString &quotedField, const 
             {QString(QLatin1String("") + text)}};
 }
 
+namespace {
+
+// The state of the error that says the database lacks the trigram extension.
+constexpr const char *noTrigrams = "ALDMERE-NO-TRIGRAMS";
+
+// The trigram operator class, named with the schema its extension lies in;
+// empty while the database lacks the extension.
+QString trigramOps(QSqlDatabase &db)
+{
+    QVariant schema;
+    if (!run(db,
+             QStringLiteral("SELECT quote_ident(n.nspname) FROM pg_catalog.pg_extension e "
+                            "JOIN pg_catalog.pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'"),
+             {}, &schema)
+        || schema.isNull())
+        return {};
+    return schema.toString() + QStringLiteral(".gin_trgm_ops");
+}
+
+} // namespace
+
+bool PostgresDialect::hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const
+{
+    if (index.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_indexes "
+                                  "WHERE schemaname = current_schema() AND indexname = ?")))
+        return false;
+    q.addBindValue(folded(index.name));
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
+}
+
+bool PostgresDialect::createSearchIndex(QSqlDatabase &db, const SearchIndex &index,
+                                        const std::function<void(int)> &progress, QSqlError *error) const
+{
+    if (index.isEmpty())
+        return true;
+    if (progress)
+        progress(0);
+    QString ops = trigramOps(db);
+    if (ops.isEmpty()) {
+        // A trusted extension: the database's owner may add it. Tried within a
+        // savepoint, so that a refusal leaves the caller's transaction whole.
+        QSqlError failure;
+        if (!run(db, QStringLiteral("SAVEPOINT trigram_search"), {}, nullptr, error))
+            return false;
+        if (!run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public"), {}, nullptr,
+                 &failure)) {
+            if (!run(db, QStringLiteral("ROLLBACK TO SAVEPOINT trigram_search"), {}, nullptr, error)
+                || !run(db, QStringLiteral("RELEASE SAVEPOINT trigram_search"), {}, nullptr, error))
+                return false;
+            if (connectionLost(failure)) {
+                *error = failure;
+                return false;
+            }
+            *error = QSqlError(QString(), QString(), QSqlError::StatementError, QString::fromLatin1(noTrigrams));
+            return true;
+        }
+        if (!run(db, QStringLiteral("RELEASE SAVEPOINT trigram_search"), {}, nullptr, error))
+            return false;
+        ops = trigramOps(db);
+    }
+    // The very expressions likeCondition() writes, so that the planner
+    // matches an ILIKE or a case-blind regular expression to the index.
+    QStringList columns;
+    for (const QString &f : index.fields)
+        columns << QStringLiteral("(CAST(%1 AS text)) %2").arg(quoteIdentifier(f), ops);
+    const QString table = quoteIdentifier(index.table);
+    // Written through at each write: rows left on the index's pending list
+    // (its default) would be read in full by every search until the
+    // server's upkeep comes by, a hundred times its cost after a busy hour.
+    if (!run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3) WITH (fastupdate = off)")
+                     .arg(quoteIdentifier(index.name), table, columns.join(QStringLiteral(", "))),
+             {}, nullptr, error)
+        // The planner learns how the expressions' values spread.
+        || !run(db, QStringLiteral("ANALYZE ") + table, {}, nullptr, error))
+        return false;
+    if (progress)
+        progress(100);
+    return true;
+}
+
+std::optional<SqlFragment> PostgresDialect::searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                                 const QString &, const JetPattern &pattern) const
+{
+    // The planner reads the index for a Like of three or more characters
+    // as it stands, except in a find: there ORDER BY ... LIMIT 1 tempts it to
+    // walk the order's index testing every row, the whole table when nothing
+    // matches. The rows of the index, asked apart, it reads first.
+    auto candidates = searchIndexCandidates(index, pattern);
+    if (candidates)
+        candidates->sql = QStringLiteral("%1 IN (%2)").arg(quotedKey, candidates->sql);
+    return candidates;
+}
+
+std::optional<SqlFragment> PostgresDialect::searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const
+{
+    // Asked of every covered field alike, so that a search over many asks once.
+    const QStringList runs = pattern.literalRuns();
+    if (std::none_of(runs.begin(), runs.end(), [](const QString &run) { return run.toUcs4().size() >= 3; }))
+        return std::nullopt;
+    SqlFragment out;
+    QStringList terms;
+    for (const QString &field : index.fields) {
+        const SqlFragment like = likeCondition(quoteIdentifier(field), pattern);
+        terms << like.sql;
+        out.params += like.params;
+    }
+    out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                  .arg(quoteIdentifier(index.key), quoteIdentifier(index.table), terms.join(QStringLiteral(" OR ")));
+    return out;
+}
+
 bool PostgresDialect::restrictToUserQueries(QSqlDatabase &db, QString *error) const
 {
     // The server itself then refuses every write of this connection.
@@ -471,6 +589,9 @@ QString PostgresDialect::plainError(const QSqlError &error, const QString &fileN
 {
     const QString state = error.nativeErrorCode();
     const QString text = error.databaseText();
+    if (state == QLatin1String(noTrigrams))
+        return QStringLiteral("The server cannot add the extension pg_trgm that searches use, so a search reads "
+                              "every entry; the database's owner can add it");
     if (error.type() == QSqlError::ConnectionError) {
         if (text.contains(QLatin1String("no password supplied")))
             return QStringLiteral("The server asks for a password for %1").arg(fileName);

@@ -44,6 +44,14 @@ public:
     QStringList indexNames(const QSqlDatabase &db) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;
     SqlFragment foldedComparison(const QString &quotedField, const QString &op, const QString &text) const override;
+    // A trigram index over the expressions likeCondition() writes, so that
+    // the server's planner can answer the Like itself.
+    bool hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const override;
+    bool createSearchIndex(QSqlDatabase &db, const SearchIndex &index, const std::function<void(int)> &progress,
+                           QSqlError *error) const override;
+    std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
+                                                    const QString &quotedField, const JetPattern &pattern) const override;
+    std::optional<SqlFragment> searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString returningKey() const override { return QStringLiteral(" RETURNING rowid"); }

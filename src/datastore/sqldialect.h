@@ -56,7 +56,8 @@ public:
     // Whether the file holds the index whole (with what keeps it up to date).
     virtual bool hasSearchIndex(const QSqlDatabase &db, const SearchIndex &index) const;
     // Makes the index and fills it from the rows present, within the caller's
-    // transaction; `progress` hears 0 to 100 as the rows are read.
+    // transaction; `progress` hears 0 to 100 as the rows are read. Where the
+    // engine cannot have one, true without it: the reason in *error.
     virtual bool createSearchIndex(QSqlDatabase &db, const SearchIndex &index,
                                    const std::function<void(int)> &progress, QSqlError *error) const;
     // A condition met by every row whose field (one the index covers) matches

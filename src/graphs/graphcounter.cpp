@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace aldmere {
@@ -208,12 +209,21 @@ std::optional<qint64> wholeCount(const QVariant &value)
 {
     bool ok = false;
     qint64 n = 0;
+    // A null keeps the type of its column, and would read as 0.
+    if (value.isNull())
+        return std::nullopt;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
         n = value.toLongLong(&ok);
         break;
+    case QMetaType::ULongLong: { // a server's count(*), as its driver hands it over
+        const qulonglong u = value.toULongLong(&ok);
+        ok = ok && u <= qulonglong(std::numeric_limits<qint64>::max());
+        n = qint64(u);
+        break;
+    }
     case QMetaType::Double: {
         // Doubles hold whole numbers exactly up to 2^53.
         const double d = value.toDouble();

@@ -189,11 +189,10 @@ bool FormulaCompiler::compileSort(const QString &sortText, QString *orderBy, QSt
         return false;
     }
     QString expr = column(t, name);
-    const QString direction = entry.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     const bool rowsTable = t.compare(m_layout.rows, Qt::CaseInsensitive) == 0;
     if (rowsTable && withinEntry) {
         // The entry's rows stay together: they are ordered among themselves too.
-        *withinEntry = expr + direction;
+        *withinEntry = m_dialect.orderTerm(expr, entry.descending);
     }
     if (m_layout.isMany(t) && (!rowsTable || withinEntry)) {
         // An entry with several rows sorts by the first of them in the asked direction.
@@ -201,7 +200,8 @@ bool FormulaCompiler::compileSort(const QString &sortText, QString *orderBy, QSt
                    .arg(entry.descending ? QStringLiteral("MAX") : QStringLiteral("MIN"), expr,
                         m_dialect.quoteIdentifier(t), entryKey(t));
     }
-    *orderBy = expr + direction;
+    // Empty fields first going up, as on every engine.
+    *orderBy = m_dialect.orderTerm(expr, entry.descending);
     return true;
 }
 

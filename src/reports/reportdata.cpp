@@ -79,7 +79,7 @@ bool ReportRecords::open(const ReportLayout &layout, Database &db, const QString
         rowOrder << userRowOrder;
     for (const LayoutField &f : layout.sort) {
         const bool ofRows = grouped && f.table.compare(layout.rows, Qt::CaseInsensitive) == 0;
-        (ofRows ? rowOrder : order) << col(f);
+        (ofRows ? rowOrder : order) << dialect.orderTerm(col(f), false);
     }
     order << compiler.column(layout.entryTable, QStringLiteral("ID")) << rowOrder;
     if (!layout.rows.isEmpty()) {

@@ -50,6 +50,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace aldmere {
 
 namespace {
@@ -458,19 +460,32 @@ void MainWindow::buildSearchIndexes()
     show(); // the gauge is the only sign of a long wait
     QCoreApplication::processEvents();
     BusyCursor busy;
+    // Sections failing for the same reason (a server without what the index
+    // needs) are named in one message.
+    QList<QPair<QString, QStringList>> failed;
     for (size_t i = 0; i < lacking.size(); ++i) {
         Database &db = *m_dbs[indexOf(lacking[i])];
         const bool built = db.ensureSearchIndexes([&](int percent) {
             m_gauge->step(QStringLiteral("Indexing"), int((int(i) * 100 + percent) / int(lacking.size())));
         });
-        if (!built) {
-            m_session.messenger().info(
-                m_session.userText(QStringLiteral(" - The %1 entries could not be indexed for searching: %2")
-                                       .arg(sectionInfo(lacking[i]).name, db.lastError())),
-                Messenger::infoTitle());
-        }
+        if (built)
+            continue;
+        const auto same = std::find_if(failed.begin(), failed.end(),
+                                       [&](const auto &f) { return f.first == db.lastError(); });
+        if (same == failed.end())
+            failed.append({db.lastError(), {sectionInfo(lacking[i]).name}});
+        else
+            same->second << sectionInfo(lacking[i]).name;
     }
     m_gauge->finish();
+    for (const auto &[why, names] : std::as_const(failed)) {
+        const QString named = names.size() == 1 ? names.first()
+                                                : names.mid(0, names.size() - 1).join(QStringLiteral(", "))
+                                                      + QStringLiteral(" and ") + names.last();
+        m_session.messenger().info(
+            m_session.userText(QStringLiteral(" - The %1 entries could not be indexed for searching: %2").arg(named, why)),
+            Messenger::infoTitle());
+    }
 }
 
 void MainWindow::showDueNotice()

@@ -1,6 +1,7 @@
 // The search index only narrows: every search through it must give exactly
 // the rows of the scan, whatever the letters, and it must stay right whoever
-// writes the file.
+// writes the file. On a server the planner reads a trigram index for the Like;
+// there the rows read through it are compared with the scan's as well.
 
 #include "criteria.h"
 #include "database.h"
@@ -20,6 +21,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace aldmere;
 
@@ -157,6 +160,62 @@ bool integrityHolds(const PlainConnection &c, const QString &index)
     return c.exec(QStringLiteral("INSERT INTO \"%1\" (\"%1\") VALUES ('integrity-check')").arg(index));
 }
 
+// The server's plan for the rows meeting the criteria. EXPLAIN takes no
+// bound values: they are written in as literals (the test's own texts).
+QString planOf(Database &db, const Criteria &criteria)
+{
+    const SqlFragment where = criteria.toSql(db.dialect());
+    QString sql = QStringLiteral("EXPLAIN SELECT rowid FROM Detail WHERE ");
+    qsizetype next = 0;
+    for (const QChar c : where.sql) {
+        if (c != QLatin1Char('?')) {
+            sql += c;
+            continue;
+        }
+        QString value = where.params.value(next++).toString();
+        sql += QLatin1Char('\'') + value.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    }
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        qWarning("%s", qPrintable(q.lastError().text()));
+    QStringList lines;
+    while (q.next())
+        lines << q.value(0).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Leaves the server's planner only one way to read the rows while it lives:
+// through the search index, or by the scan.
+struct OnlyWay {
+    Database &db;
+    QStringList off;
+    OnlyWay(Database &database, bool index)
+        : db(database), off{index ? QStringLiteral("seqscan") : QStringLiteral("bitmapscan"), QStringLiteral("indexscan")}
+    {
+        for (const QString &what : std::as_const(off)) {
+            if (!db.exec(QStringLiteral("SET enable_%1 = off").arg(what)))
+                qWarning("%s", qPrintable(db.lastError()));
+        }
+    }
+    ~OnlyWay()
+    {
+        for (const QString &what : std::as_const(off))
+            db.exec(QStringLiteral("RESET enable_%1").arg(what));
+    }
+    OnlyWay(const OnlyWay &) = delete;
+    OnlyWay &operator=(const OnlyWay &) = delete;
+};
+
+// How many search indexes the server holds in a data set's schema.
+int serverIndexes(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_indexes WHERE schemaname = current_schema() "
+                                    "AND indexdef LIKE '%gin_trgm_ops%'"))
+        .value_or(-1)
+        .toInt();
+}
+
 } // namespace
 
 class SearchIndexTest : public QObject
@@ -170,6 +229,9 @@ private slots:
     void indexedSearchEqualsScan();
     void indexBuiltLaterEqualsIndexKeptByTriggers();
     void anotherProgramsWritesAreSearched();
+    void serverIndexComesWithTheDataSetAndTheUpgrade();
+    void serverPlannerChoosesTheIndexOnALargeTable();
+    void serverWithoutTrigramsScans();
 
 private:
     std::unique_ptr<test::ScratchDatabase> m_fixture; // read only by the cases of the table
@@ -177,6 +239,7 @@ private:
 
 void SearchIndexTest::initTestCase()
 {
+    ALDMERE_SKIP_WITHOUT_SERVER();
     m_fixture = std::make_unique<test::ScratchDatabase>(DbFile::Risk);
     fill(*m_fixture->db);
 }
@@ -186,6 +249,8 @@ void SearchIndexTest::initTestCase()
 // takes for it must be indexed alike, or a row would be missed.
 void SearchIndexTest::indexFoldsAsLikeWhereItNarrows()
 {
+    if (test::onServer())
+        QSKIP("The server's index is asked by the Like itself, folded as the Like folds");
     PlainConnection c(QStringLiteral(":memory:"), QStringLiteral("fold-check"));
     QVERIFY(c.exec(QStringLiteral("CREATE VIRTUAL TABLE t USING fts5(x, tokenize='trigram case_sensitive 0')")));
     QVERIFY(c.exec(QStringLiteral("CREATE VIRTUAL TABLE v USING fts5vocab(t, 'instance')")));
@@ -291,9 +356,32 @@ void SearchIndexTest::indexedSearchEqualsScan()
     const Criteria every = everySearchedField(pattern);
     for (const Criteria &scan : {one, every}) {
         const Criteria indexed = scan.usingIndex(index);
-        QCOMPARE(indexed.toSql(db.dialect()).sql.contains(QLatin1String("MATCH")), narrows);
+        QCOMPARE(indexed.toSql(db.dialect()).sql != scan.toSql(db.dialect()).sql, narrows);
         QCOMPARE(keysOf(db, indexed), keysOf(db, scan));
+        if (!test::onServer())
+            continue;
+        // Read once through the index and once by the scan, the planner given
+        // only the one way.
+        QList<qint64> throughIndex, scanned;
+        {
+            OnlyWay way(db, true);
+            const QString plan = planOf(db, indexed);
+            if (narrows)
+                QVERIFY2(plan.contains(QStringLiteral("Bitmap Index Scan on %1").arg(index.name.toLower())),
+                         qPrintable(plan));
+            throughIndex = keysOf(db, indexed);
+        }
+        {
+            OnlyWay way(db, false);
+            const QString plan = planOf(db, scan);
+            QVERIFY2(plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
+            scanned = keysOf(db, scan);
+        }
+        QCOMPARE(throughIndex, scanned);
     }
+    if (test::onServer())
+        QEXPECT_FAIL("cyrillic, finds variant forms",
+                     "The server's ILIKE folds by its lower case, which keeps the Cyrillic variant forms apart", Continue);
     QCOMPARE(keysOf(db, one).size(), rows);
 
     // And as Find reads it, through the entry set.
@@ -308,6 +396,8 @@ void SearchIndexTest::indexedSearchEqualsScan()
 // reader searches by the scan.
 void SearchIndexTest::indexBuiltLaterEqualsIndexKeptByTriggers()
 {
+    if (test::onServer())
+        QSKIP("The server keeps its own indexes: see serverIndexComesWithTheDataSetAndTheUpgrade");
     test::ScratchDatabase s(DbFile::Risk);
     fill(*s.db);
     // Changes and deletes pass through the triggers too.
@@ -372,6 +462,8 @@ void SearchIndexTest::indexBuiltLaterEqualsIndexKeptByTriggers()
 // so Search sees its rows (and no longer the ones it deleted).
 void SearchIndexTest::anotherProgramsWritesAreSearched()
 {
+    if (test::onServer())
+        QSKIP("The server keeps its own indexes, whoever writes");
     test::ScratchDatabase s(DbFile::Risk);
     fill(*s.db);
     const SearchIndex index = s.db->searchIndex(kTable);
@@ -402,6 +494,137 @@ void SearchIndexTest::anotherProgramsWritesAreSearched()
     QCOMPARE(entries.text(QStringLiteral("Risk_Reference")), QStringLiteral("R99"));
 }
 
-ALDMERE_TEST_CLASS(SearchIndexTest);
+// A new data set on a server has its trigram index; one of an earlier
+// version (without it) is searched by the scan until its first writable
+// start, which makes it.
+void SearchIndexTest::serverIndexComesWithTheDataSetAndTheUpgrade()
+{
+    if (!test::onServer())
+        QSKIP("Files: see indexBuiltLaterEqualsIndexKeptByTriggers");
+    test::ScratchDatabase s(DbFile::Risk);
+    fill(*s.db);
+    const SearchIndex index = s.db->searchIndex(kTable);
+    QVERIFY(!index.isEmpty());
+    QVERIFY(!s.db->lacksSearchIndexes());
+    QCOMPARE(serverIndexes(*s.db), 1);
+
+    // The earlier version: the same rows, no index.
+    QVERIFY(s.db->exec(QStringLiteral("DROP INDEX %1").arg(s.db->dialect().quoteIdentifier(index.name))));
+    const QString path = s.path();
+    s.db->close();
+
+    const DatabaseDef &def = schema::database(DbFile::Risk);
+    const Criteria search = everySearchedField(JetPattern::contains(QStringLiteral("lift")));
+    QList<qint64> scanned;
+    {
+        Database reader(def);
+        QVERIFY(reader.open(path, Database::Mode::ReadOnly));
+        QVERIFY(reader.searchIndex(kTable).isEmpty());
+        QVERIFY(reader.lacksSearchIndexes());
+        QCOMPARE(serverIndexes(reader), 0);
+        scanned = keysOf(reader, search);
+        QCOMPARE(scanned.size(), 2);
+    }
+    {
+        Database writer(def);
+        QVERIFY(writer.open(path));
+        QVERIFY(writer.lacksSearchIndexes());
+        QList<int> heard;
+        QVERIFY2(writer.ensureSearchIndexes([&](int percent) { heard << percent; }), qPrintable(writer.lastError()));
+        QVERIFY(!writer.lacksSearchIndexes());
+        QCOMPARE(heard.value(heard.size() - 1), 100);
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QCOMPARE(writer.searchIndex(kTable).name, index.name);
+        QCOMPARE(serverIndexes(writer), 1);
+    }
+    Database again(def);
+    QVERIFY(again.open(path));
+    QVERIFY(!again.lacksSearchIndexes());
+    OnlyWay way(again, true);
+    QVERIFY(planOf(again, search.usingIndex(again.searchIndex(kTable))).contains(QLatin1String("Bitmap Index Scan")));
+    QCOMPARE(keysOf(again, search), scanned);
+}
+
+// With statistics of a large table the planner itself reads a search of three
+// or more characters through the index, and the rows are the scan's.
+void SearchIndexTest::serverPlannerChoosesTheIndexOnALargeTable()
+{
+    if (!test::onServer())
+        QSKIP("Files narrow by the index in the statement itself");
+    test::ScratchDatabase s(DbFile::Risk);
+    Database &db = *s.db;
+    QVERIFY(db.exec(QStringLiteral(
+        "INSERT INTO Detail (Risk_Reference, Risk_Description, Location_Area) SELECT 'R' || n, "
+        "'Task ' || n || CASE WHEN n % 1000 = 0 THEN ' near the Kiln' ELSE ' in the yard' END, 'Area ' || (n % 97) "
+        "FROM generate_series(1, 20000) AS n")));
+    // Statistics taken, but no other upkeep: rows added since the index was
+    // made must be in it already, not on a list every search reads whole.
+    QVERIFY(db.exec(QStringLiteral("ANALYZE Detail")));
+    const Criteria search = everySearchedField(JetPattern::contains(QStringLiteral("KILN")));
+    const QString plan = planOf(db, search.usingIndex(db.searchIndex(kTable)));
+    QVERIFY2(plan.contains(QLatin1String("Bitmap Index Scan on search_detail")), qPrintable(plan));
+    QCOMPARE(keysOf(db, search).size(), 20);
+
+    Recordset entries(db);
+    QVERIFY(openEntries(entries, Section::Risk));
+    QVERIFY(entries.findFirst(search.usingIndex(db.searchIndex(kTable))));
+    QVERIFY(!entries.noMatch());
+    QVERIFY(entries.text(QStringLiteral("Risk_Description")).endsWith(QLatin1String("near the Kiln")));
+}
+
+// A data set of an earlier version, in a database without the trigram
+// extension, opened by a user who may write its rows but not add the
+// extension: it is searched by the scan, and the start that would index it
+// says why in plain words.
+void SearchIndexTest::serverWithoutTrigramsScans()
+{
+    if (!test::onServer())
+        QSKIP("The file's index needs nothing from outside");
+    const QString database = test::uniqueServerName(QStringLiteral("plain"));
+    const QString role = test::uniqueServerName(QStringLiteral("writer"));
+    test::ServerByHand server;
+    QVERIFY(server.exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+    QVERIFY(server.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
+    struct Drop {
+        test::ServerByHand &server;
+        QString database, role;
+        ~Drop()
+        {
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+            server.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        }
+    } drop{server, database, role};
+    QUrl url(test::serverText());
+    url.setPath(QLatin1Char('/') + database);
+    url.setFragment(QStringLiteral("risk"));
+    {
+        Database setup(schema::database(DbFile::Risk));
+        QVERIFY2(setup.create(url.toString()), qPrintable(setup.lastError()));
+        fill(setup);
+        QVERIFY(setup.exec(QStringLiteral("DROP EXTENSION pg_trgm CASCADE"))); // and with it the index
+        for (const char *grant : {"GRANT USAGE ON SCHEMA risk TO %1",
+                                  "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA risk TO %1",
+                                  "GRANT USAGE ON ALL SEQUENCES IN SCHEMA risk TO %1"})
+            QVERIFY(setup.exec(QString::fromLatin1(grant).arg(role)));
+    }
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("user"));
+    query.addQueryItem(QStringLiteral("user"), role);
+    url.setQuery(query);
+
+    Database db(schema::database(DbFile::Risk));
+    QVERIFY2(db.open(url.toString()), qPrintable(db.lastError()));
+    QVERIFY(db.searchIndex(kTable).isEmpty());
+    QVERIFY(db.lacksSearchIndexes());
+    QVERIFY(!db.ensureSearchIndexes());
+    QVERIFY2(db.lastError().contains(QLatin1String("The server cannot add the extension pg_trgm that searches use")),
+             qPrintable(db.lastError()));
+    QVERIFY(db.lacksSearchIndexes());
+    // The transaction was left whole: writes and searches go on.
+    QVERIFY(db.exec(QStringLiteral("UPDATE Detail SET Type = 'checked'")));
+    QCOMPARE(keysOf(db, everySearchedField(JetPattern::contains(QStringLiteral("fork lift")))).size(), 2);
+}
+
+ALDMERE_TEST_CLASS_BOTH_ENGINES(SearchIndexTest);
 
 #include "tst_searchindex.moc"

@@ -2,6 +2,7 @@
 
 #include "datadirectory.h"
 #include "graphdefinition.h"
+#include "serverstarterset.h"
 #include "starterdata.h"
 
 #include <QDir>
@@ -13,23 +14,30 @@
 
 namespace aldmere::test {
 
-// A starter data set with rows added by the test.
+// A starter data set with rows added by the test: in a folder, or on the
+// test server in the server round of a class run on both engines.
 struct GraphData {
     QTemporaryDir dir;
+    std::unique_ptr<ServerStarterSet> server;
 
     GraphData()
     {
+        if (onServer()) {
+            server = std::make_unique<ServerStarterSet>();
+            return;
+        }
         QString error;
         if (!StarterData::create(dir.path(), &error))
             qFatal("cannot create starter data: %s", qPrintable(error));
     }
 
-    QString path() const { return dir.path(); }
+    // The data directory, or the server's connection text.
+    QString path() const { return server ? server->text() : dir.path(); }
 
     std::unique_ptr<Database> open(DbFile file) const
     {
         QString error;
-        auto db = DataDirectory(dir.path()).open(file, Database::Mode::ReadWrite, &error);
+        auto db = DataDirectory(path()).open(file, Database::Mode::ReadWrite, &error);
         if (!db)
             qFatal("%s", qPrintable(error));
         return db;

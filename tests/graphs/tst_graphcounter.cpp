@@ -13,6 +13,8 @@ class GraphCounterTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
+
     void buildsTheQueriesOfTheExamples_data()
     {
         QTest::addColumn<QString>("field");
@@ -183,9 +185,9 @@ private slots:
             return db->scalar(QStringLiteral("SELECT count(*) FROM ") + where)->toLongLong();
         };
         // The starter entry has empty values of its own.
-        const qint64 emptyTypes = count(QStringLiteral("Injured WHERE ifnull(Type_Of_Accident, '') = ''"));
-        const QString rated = QStringLiteral("Details WHERE ifnull(Event_Actual_Number, '') <> '' AND ");
-        QVERIFY(count(QStringLiteral("Details WHERE ifnull(Event_Actual_Number, '') = ''")) >= 3);
+        const qint64 emptyTypes = count(QStringLiteral("Injured WHERE coalesce(Type_Of_Accident, '') = ''"));
+        const QString rated = QStringLiteral("Details WHERE coalesce(Event_Actual_Number, '') <> '' AND ");
+        QVERIFY(count(QStringLiteral("Details WHERE coalesce(Event_Actual_Number, '') = ''")) >= 3);
         QCOMPARE(result.counts, (QList<qint64>{emptyTypes, 1, 1, count(rated + "Event_Actual_Number < '3'"),
                                                count(rated + "Event_Actual_Number > '3'"), 1}));
         QVERIFY(emptyTypes >= 2);
@@ -287,6 +289,10 @@ private slots:
         const auto query = GraphCounter::buildQuery(d.section, d.lines[0]);
         QVERIFY(query);
         QCOMPARE(result.counts, (QList<qint64>{*db->count(query->table, query->criteria), 0}));
+        if (test::onServer()) {
+            QEXPECT_FAIL("final sigma", "The server's case mapping keeps the final sigma apart", Continue);
+            QEXPECT_FAIL("kelvin sign", "The server's case mapping keeps the Kelvin sign apart from K", Continue);
+        }
         QCOMPARE(result.counts.at(0), count >= 0 ? count : data.count(DbFile::Event, QStringLiteral("Details")));
     }
 
@@ -312,6 +318,9 @@ private slots:
         QFETCH(QString, otherLine);
         QFETCH(int, alike);
         QFETCH(bool, throughIndex);
+        if (test::onServer())
+            QSKIP("The row kept from the index is made by dropping a file's trigger; indexedCountsEqualTheScan counts "
+                  "through the server's index");
         test::GraphData data;
         auto db = data.open(DbFile::Event);
         QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
@@ -394,10 +403,16 @@ private slots:
         data.addInjured({QStringLiteral("Fall"), QStringLiteral("slip and fall"), QStringLiteral("trip")});
         GraphDefinition d = test::accidentGraph({QStringLiteral("trip"), QStringLiteral("x")});
         d.lines[1].field = DataLine::sqlStatementField();
-        d.lines[1].sql =
-            QStringLiteral("select Count(Type_Of_Accident)from Injured where Type_Of_Accident Like '*fall*'");
         d.lines[2].field = DataLine::sqlStatementField();
-        d.lines[2].sql = QStringLiteral("SELECT Count(*) FROM [Injured] WHERE Type_Of_Accident Like 'T?i#'");
+        if (test::onServer()) {
+            // The server's own notation: % and _, letter case ignored by the text type.
+            d.lines[1].sql = QStringLiteral("select Count(Type_Of_Accident)from Injured where Type_Of_Accident Like '%FALL%'");
+            d.lines[2].sql = QStringLiteral("SELECT Count(*) FROM \"injured\" WHERE Type_Of_Accident SIMILAR TO 'T_i[0-9]'");
+        } else {
+            d.lines[1].sql =
+                QStringLiteral("select Count(Type_Of_Accident)from Injured where Type_Of_Accident Like '*fall*'");
+            d.lines[2].sql = QStringLiteral("SELECT Count(*) FROM [Injured] WHERE Type_Of_Accident Like 'T?i#'");
+        }
         const auto result = GraphCounter(data.path()).count(d);
         QVERIFY2(result.ok(), qPrintable(result.detail));
         QCOMPARE(result.counts, (QList<qint64>{1, 2, 0}));
@@ -409,30 +424,39 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("reason"); // empty: counted
         QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("onServer"); // the reason there, where the server words it otherwise
         QTest::newRow("two statements") << "select 1; DELETE FROM Injured" << "Only one statement is allowed"
-                                        << qint64(0);
-        QTest::newRow("empty") << "" << "This SQL line is empty" << qint64(0);
-        QTest::newRow("blank and semicolon") << "  ;\n" << "This SQL line is empty" << qint64(0);
-        QTest::newRow("unknown function") << "SELECT UCase('a')" << "There is no function UCase" << qint64(0);
-        QTest::newRow("write") << "DELETE FROM Injured" << "You may not write to the file" << qint64(0);
-        QTest::newRow("huge") << "SELECT 1e300" << "gives \"1e+300\", where a count is a whole number" << qint64(0);
-        QTest::newRow("negative") << "SELECT -3" << "gives \"-3\", where a count is a whole number" << qint64(0);
-        QTest::newRow("fraction") << "SELECT 2.5" << "where a count is a whole number" << qint64(0);
-        QTest::newRow("text") << "SELECT 'many'" << "where a count is a whole number" << qint64(0);
-        QTest::newRow("null") << "SELECT max(ID) FROM Injured WHERE ID < 0" << "gives no value" << qint64(0);
-        QTest::newRow("two values") << "SELECT 1, 2" << "gives 2 values in a row" << qint64(0);
-        QTest::newRow("many rows") << "SELECT 1 FROM Injured" << "more than one row" << qint64(0);
-        QTest::newRow("no row") << "SELECT 1 FROM Injured WHERE 0" << "gives no row" << qint64(0);
-        QTest::newRow("count") << "SELECT count(*) FROM Injured;" << "" << qint64(2);
-        QTest::newRow("whole real") << "SELECT 4.0" << "" << qint64(4);
-        QTest::newRow("number as text") << "SELECT '7'" << "" << qint64(7);
-        QTest::newRow("zero") << "SELECT 0" << "" << qint64(0);
+                                        << qint64(0) << "is read only"; // the server refuses the second
+        QTest::newRow("empty") << "" << "This SQL line is empty" << qint64(0) << QString();
+        QTest::newRow("blank and semicolon") << "  ;\n" << "This SQL line is empty" << qint64(0) << QString();
+        QTest::newRow("unknown function") << "SELECT UCase('a')" << "There is no function UCase" << qint64(0)
+                                          << "There is no such function or operator";
+        QTest::newRow("write") << "DELETE FROM Injured" << "You may not write to the file" << qint64(0)
+                               << "is read only";
+        QTest::newRow("huge") << "SELECT 1e300" << "gives \"1e+300\", where a count is a whole number" << qint64(0)
+                              << "where a count is a whole number";
+        QTest::newRow("negative") << "SELECT -3" << "gives \"-3\", where a count is a whole number" << qint64(0)
+                                  << QString();
+        QTest::newRow("fraction") << "SELECT 2.5" << "where a count is a whole number" << qint64(0) << QString();
+        QTest::newRow("text") << "SELECT 'many'" << "where a count is a whole number" << qint64(0) << QString();
+        QTest::newRow("null") << "SELECT max(ID) FROM Injured WHERE ID < 0" << "gives no value" << qint64(0)
+                              << QString();
+        QTest::newRow("two values") << "SELECT 1, 2" << "gives 2 values in a row" << qint64(0) << QString();
+        QTest::newRow("many rows") << "SELECT 1 FROM Injured" << "more than one row" << qint64(0) << QString();
+        QTest::newRow("no row") << "SELECT 1 FROM Injured WHERE 1 = 0" << "gives no row" << qint64(0) << QString();
+        QTest::newRow("count") << "SELECT count(*) FROM Injured;" << "" << qint64(2) << QString();
+        QTest::newRow("whole real") << "SELECT 4.0" << "" << qint64(4) << QString();
+        QTest::newRow("number as text") << "SELECT '7'" << "" << qint64(7) << QString();
+        QTest::newRow("zero") << "SELECT 0" << "" << qint64(0) << QString();
     }
     void sqlLinesTellWhyTheyFail()
     {
         QFETCH(QString, sql);
         QFETCH(QString, reason);
         QFETCH(qint64, count);
+        QFETCH(QString, onServer);
+        if (test::onServer() && !onServer.isEmpty())
+            reason = onServer;
         test::GraphData data;
         data.addInjured({QStringLiteral("fall"), QStringLiteral("trip")});
         GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
@@ -452,6 +476,8 @@ private slots:
     // A runaway statement ends as soon as the stop check gives a reason.
     void aStopCheckEndsARunawayCount()
     {
+        if (test::onServer())
+            QSKIP("A statement on the server cannot be interrupted by the stop check (setStopCheck)");
         test::GraphData data;
         auto db = data.open(DbFile::Event);
         QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
@@ -522,13 +548,18 @@ private slots:
         auto result = GraphCounter(data.path()).count(d);
         QCOMPARE(result.stage, QStringLiteral("In Data Line 2 Search Options"));
 
-        QVERIFY(QFile::remove(DataDirectory(data.path()).find(DbFile::Event)));
+        if (test::onServer()) {
+            QVERIFY(data.open(DbFile::Risk)->exec(QStringLiteral("DROP SCHEMA event CASCADE")));
+        } else {
+            QVERIFY(QFile::remove(DataDirectory(data.path()).find(DbFile::Event)));
+        }
         result = GraphCounter(data.path()).count(test::accidentGraph({"a", "b"}));
         QCOMPARE(result.stage, QStringLiteral("Opening Event Database"));
-        QVERIFY(!QFile::exists(QDir(data.path()).filePath(QStringLiteral("Event.MDB"))));
+        // Nothing is made in its place.
+        QVERIFY(!DataDirectory(data.path()).presentFiles().contains(DbFile::Event));
     }
 };
 
-ALDMERE_TEST_CLASS(GraphCounterTest);
+ALDMERE_TEST_CLASS_BOTH_ENGINES(GraphCounterTest);
 
 #include "tst_graphcounter.moc"

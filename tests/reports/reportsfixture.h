@@ -5,6 +5,7 @@
 #include "messenger.h"
 #include "recordset.h"
 #include "sections.h"
+#include "serverstarterset.h"
 #include "session.h"
 #include "starterdata.h"
 
@@ -19,23 +20,35 @@ namespace aldmere::test {
 using Values = QList<QPair<QString, QVariant>>;
 
 // A starter data set (with the shipped report layouts) in a folder of its own,
-// a session over it, recorded messages and scripted dialogs.
+// a session over it, recorded messages and scripted dialogs. In a class run
+// on both engines, the server round keeps the data set on the test server and
+// only the layouts in the folder.
 struct ReportsFixture {
     QTemporaryDir dir;
     RecordingMessenger messages;
     ScriptedDialogHost dialogs;
     Session session{messages, dialogs};
+    std::unique_ptr<ServerStarterSet> server;
 
     ReportsFixture()
     {
-        session.dataDirectory = dir.filePath(QStringLiteral("data"));
+        const QString folder = dir.filePath(QStringLiteral("data"));
         QString error;
-        if (!StarterData::create(session.dataDirectory, &error))
-            qFatal("starter data: %s", qPrintable(error));
+        if (onServer()) {
+            server = std::make_unique<ServerStarterSet>();
+            session.dataDirectory = server->text();
+            if (!QDir().mkpath(folder) || !StarterData::installReportLayouts(folder, &error))
+                qFatal("report layouts: %s", qPrintable(error));
+        } else {
+            session.dataDirectory = folder;
+            if (!StarterData::create(folder, &error))
+                qFatal("starter data: %s", qPrintable(error));
+        }
         session.userName = QStringLiteral("Ann");
     }
 
-    QString dataPath(const QString &name) const { return QDir(session.dataDirectory).filePath(name); }
+    // A file beside the data set: a layout, an output.
+    QString dataPath(const QString &name) const { return QDir(dir.filePath(QStringLiteral("data"))).filePath(name); }
 
     std::unique_ptr<Database> open(DbFile file)
     {
@@ -81,5 +94,37 @@ struct ReportsFixture {
             qFatal("%s", qPrintable(rs.lastError()));
     }
 };
+
+// One more entry per section (reference ...002) with its actions, training
+// records, injured person and witness, beside the starter entries (...001).
+inline void addSecondEntries(ReportsFixture &f)
+{
+    auto human = f.open(DbFile::Human);
+    const qint64 h = ReportsFixture::addEntry(*human, Section::Human,
+                                              {{QStringLiteral("Details.LastName"), QStringLiteral("Smith")},
+                                               {QStringLiteral("Details.Surname_Firstname_Title"), QStringLiteral("Smith Ann Ms")},
+                                               {QStringLiteral("Post.Job_Title"), QStringLiteral("Fitter")},
+                                               {QStringLiteral("Assess.Final_Total"), 42}});
+    ReportsFixture::addChild(*human, QStringLiteral("Training"), h,
+                             {{QStringLiteral("Training_Course_Title"), QStringLiteral("First Aid")}});
+    auto risk = f.open(DbFile::Risk);
+    const qint64 r = ReportsFixture::addEntry(*risk, Section::Risk,
+                                              {{QStringLiteral("Detail.Risk_Description"), QStringLiteral("Forklift")},
+                                               {QStringLiteral("Notes.Priority"), QStringLiteral("High")}});
+    ReportsFixture::addChild(*risk, QStringLiteral("Action"), r,
+                             {{QStringLiteral("Action_Title"), QStringLiteral("Fit guard")},
+                              {QStringLiteral("Action_Status"), QStringLiteral("Open")}});
+    auto coshh = f.open(DbFile::COSHH);
+    ReportsFixture::addEntry(*coshh, Section::COSHH, {{QStringLiteral("Details.Substance_Name"), QStringLiteral("Bleach")}});
+    auto event = f.open(DbFile::Event);
+    const qint64 e = ReportsFixture::addEntry(
+        *event, Section::Event, {{QStringLiteral("Details.Description_of_Event"), QStringLiteral("Slip")}});
+    ReportsFixture::addChild(*event, QStringLiteral("Injured"), e,
+                             {{QStringLiteral("Persons_Name"), QStringLiteral("Bob Jones")}});
+    ReportsFixture::addChild(*event, QStringLiteral("Witness"), e,
+                             {{QStringLiteral("Witness_Persons_Name"), QStringLiteral("Cy Young")}});
+    ReportsFixture::addChild(*event, QStringLiteral("Action"), e,
+                             {{QStringLiteral("Action_Title"), QStringLiteral("Dry floor")}});
+}
 
 } // namespace aldmere::test

@@ -5,7 +5,11 @@
 #include "reportsfixture.h"
 #include "testclasses.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -72,6 +76,8 @@ class FormulaTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
+
     void parses_data()
     {
         QTest::addColumn<QString>("text");
@@ -241,6 +247,7 @@ private slots:
         const DatabaseDef *def = nullptr;
         QString error;
         QVERIFY(parseLayout(file.readAll(), &layout, &error) && resolveLayout(&layout, &def, &error));
+        FormulaCompiler plain(layout, *def, data.db->dialect());
         FormulaCompiler compiler(layout, *def, data.db->dialect());
         compiler.setSearchIndex(data.db->searchIndex(layout.entryTable));
         const struct {
@@ -251,9 +258,34 @@ private slots:
                      {"'smith' In {Details.LastName}", false}, // not a searched field
                      {"'mill' = {Details.WorkAddress}", false}};
         for (const auto &c : cases) {
-            SqlFragment where;
+            SqlFragment where, scan;
             QVERIFY2(compiler.compileFormula(QString::fromUtf8(c.formula), &where, &error), qPrintable(error));
-            QVERIFY2(where.sql.contains(QLatin1String("MATCH")) == c.asks, c.formula);
+            QVERIFY2(plain.compileFormula(QString::fromUtf8(c.formula), &scan, &error), qPrintable(error));
+            QVERIFY2((where.sql != scan.sql) == c.asks, c.formula);
+            if (!onServer() || !c.asks)
+                continue;
+            // The server's planner, with no other way left than a whole scan,
+            // reads the index for it.
+            QVERIFY(data.db->exec(QStringLiteral("SET enable_seqscan = off")));
+            QVERIFY(data.db->exec(QStringLiteral("SET enable_indexscan = off")));
+            QString sql = QStringLiteral("EXPLAIN SELECT 1 FROM Details WHERE ") + where.sql;
+            qsizetype at = 0;
+            for (const QVariant &v : std::as_const(where.params)) { // EXPLAIN takes no bound values
+                const QString literal =
+                    QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+                at = sql.indexOf(QLatin1Char('?'), at);
+                sql.replace(at, 1, literal);
+                at += literal.size();
+            }
+            QSqlQuery plan(data.db->connection());
+            QVERIFY2(plan.exec(sql), qPrintable(plan.lastError().text()));
+            QStringList lines;
+            while (plan.next())
+                lines << plan.value(0).toString();
+            QVERIFY(data.db->exec(QStringLiteral("RESET enable_seqscan")));
+            QVERIFY(data.db->exec(QStringLiteral("RESET enable_indexscan")));
+            QVERIFY2(lines.join(QLatin1Char('\n')).contains(QLatin1String("Bitmap Index Scan on search_details")),
+                     qPrintable(lines.join(QLatin1Char('\n'))));
         }
     }
 
@@ -351,6 +383,43 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // Every shipped layout reads the same records on both engines: the round
+    // on files keeps what each read, the server round compares.
+    void everyLayoutReadsAlikeOnBothEngines()
+    {
+        ReportsFixture f;
+        addSecondEntries(f);
+        const QStringList layouts =
+            QDir(f.dataPath(QString())).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+        QVERIFY(!layouts.isEmpty());
+        qsizetype records = 0;
+        for (const QString &name : layouts) {
+            QFile file(f.dataPath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ReportLayout layout;
+            const DatabaseDef *def = nullptr;
+            QString error;
+            QVERIFY2(parseLayout(file.readAll(), &layout, &error) && resolveLayout(&layout, &def, &error),
+                     qPrintable(name + QStringLiteral(": ") + error));
+            auto db = f.open(def->file);
+            ReportData data;
+            QVERIFY2(fetchReportData(layout, *db, QString(), QString(), &data, &error),
+                     qPrintable(name + QStringLiteral(": ") + error));
+            QStringList read;
+            for (const ReportData::Row &r : std::as_const(data.rows))
+                read << (r.group + r.cells).join(QLatin1Char('|'));
+            records += read.size();
+            if (!onServer())
+                m_readOnFiles.insert(name, read);
+            else if (m_readOnFiles.contains(name))
+                QVERIFY2(read == m_readOnFiles.value(name),
+                         qPrintable(name + QStringLiteral(":\n  server: ") + read.join(QStringLiteral("\n          "))
+                                    + QStringLiteral("\n  files:  ")
+                                    + m_readOnFiles.value(name).join(QStringLiteral("\n          "))));
+        }
+        QVERIFY(records > layouts.size());
+    }
+
     void namesAreChecked_data()
     {
         QTest::addColumn<QString>("formula");
@@ -382,8 +451,11 @@ private slots:
         QCOMPARE(data.select(QStringLiteral("Human001.rpt"), formula, sort, &why), QStringList{QStringLiteral("error")});
         QVERIFY2(why.contains(error), qPrintable(why));
     }
+
+private:
+    QHash<QString, QStringList> m_readOnFiles; // layout file: its records on files
 };
 
-ALDMERE_TEST_CLASS(FormulaTest);
+ALDMERE_TEST_CLASS_BOTH_ENGINES(FormulaTest);
 
 #include "tst_formula.moc"

@@ -125,38 +125,6 @@ void addRiskEntries(Database &db, int count, int tall = -1)
     QVERIFY(transaction.commit());
 }
 
-// One more entry per section (reference ...002) with its actions, training
-// records, injured person and witness, beside the starter entries (...001).
-void addSecondEntries(ReportsFixture &f)
-{
-    auto human = f.open(DbFile::Human);
-    const qint64 h = ReportsFixture::addEntry(*human, Section::Human,
-                                              {{QStringLiteral("Details.LastName"), QStringLiteral("Smith")},
-                                               {QStringLiteral("Details.Surname_Firstname_Title"), QStringLiteral("Smith Ann Ms")},
-                                               {QStringLiteral("Post.Job_Title"), QStringLiteral("Fitter")},
-                                               {QStringLiteral("Assess.Final_Total"), 42}});
-    ReportsFixture::addChild(*human, QStringLiteral("Training"), h,
-                             {{QStringLiteral("Training_Course_Title"), QStringLiteral("First Aid")}});
-    auto risk = f.open(DbFile::Risk);
-    const qint64 r = ReportsFixture::addEntry(*risk, Section::Risk,
-                                              {{QStringLiteral("Detail.Risk_Description"), QStringLiteral("Forklift")},
-                                               {QStringLiteral("Notes.Priority"), QStringLiteral("High")}});
-    ReportsFixture::addChild(*risk, QStringLiteral("Action"), r,
-                             {{QStringLiteral("Action_Title"), QStringLiteral("Fit guard")},
-                              {QStringLiteral("Action_Status"), QStringLiteral("Open")}});
-    auto coshh = f.open(DbFile::COSHH);
-    ReportsFixture::addEntry(*coshh, Section::COSHH, {{QStringLiteral("Details.Substance_Name"), QStringLiteral("Bleach")}});
-    auto event = f.open(DbFile::Event);
-    const qint64 e = ReportsFixture::addEntry(
-        *event, Section::Event, {{QStringLiteral("Details.Description_of_Event"), QStringLiteral("Slip")}});
-    ReportsFixture::addChild(*event, QStringLiteral("Injured"), e,
-                             {{QStringLiteral("Persons_Name"), QStringLiteral("Bob Jones")}});
-    ReportsFixture::addChild(*event, QStringLiteral("Witness"), e,
-                             {{QStringLiteral("Witness_Persons_Name"), QStringLiteral("Cy Young")}});
-    ReportsFixture::addChild(*event, QStringLiteral("Action"), e,
-                             {{QStringLiteral("Action_Title"), QStringLiteral("Dry floor")}});
-}
-
 ReportRequest request(const ReportsFixture &f, const QString &file, ReportDestination to, const QString &output,
                       const QString &formula = {}, const QString &sort = {})
 {
