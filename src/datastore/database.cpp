@@ -262,7 +262,11 @@ bool Database::ensureRowCounts()
     }
     if (!transaction.commit())
         return false;
-    m_rowCounts += lacking;
+    // An engine that keeps no counts (a server counts its rows) made nothing.
+    for (const QString &table : std::as_const(lacking)) {
+        if (m_dialect->hasRowCount(connection(), table))
+            m_rowCounts << table;
+    }
     return true;
 }
 

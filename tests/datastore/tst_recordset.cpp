@@ -798,6 +798,17 @@ void RecordsetTest::countStaysRightWhoeverWrites()
     QCOMPARE(shown(), 4);
     QCOMPARE(shown(), int(*s.db->count("Detail")));
     QCOMPARE(*s.db->rowCount("Detail"), *s.db->count("Detail"));
+
+    // The data set opened again by the next start, as the program opens it.
+    Database again(schema::database(DbFile::Risk));
+    QVERIFY2(again.open(s.path()), qPrintable(again.lastError()));
+    QCOMPARE(again.keepsRowCount("Detail"), !test::onServer());
+    Recordset reopened(again);
+    QVERIFY(reopened.open("Detail", {}, {"Risk_Reference"}));
+    QCOMPARE(reopened.count(), 4);
+    QCOMPARE(reopened.position(), 0);
+    QVERIFY(reopened.moveLast());
+    QCOMPARE(reopened.position(), 3);
 }
 
 void RecordsetTest::countOfAnOlderFileIsMadeAtItsFirstWritableStart_data()
