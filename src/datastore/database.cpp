@@ -134,14 +134,10 @@ bool Database::ensureConnected()
         return fail(QStringLiteral("The connection to the server of %1 was lost").arg(m_dialect->displayName(m_path)));
     if (!QSqlDatabase::contains(m_connectionName))
         return fail(QStringLiteral("Database is not open"));
-    forgetPrepared(); // the server forgot them with the session
-    // So is a record set's: let go of on the old connection, as freed later on
-    // the new one it is unknown there and the error would abort the
-    // transaction it meets (a Retry's).
-    for (Recordset *rs : m_recordsets) {
-        rs->m_fetch = QSqlQuery();
-        rs->m_fetchPrepared = false;
-    }
+    // The server forgot them with the session: let go of on the old
+    // connection, as freed later on the new one they are unknown there and
+    // the error would abort the transaction it meets (a Retry's).
+    forgetPrepared();
     QSqlDatabase db = connection();
     db.close();
     QString error;
@@ -428,13 +424,22 @@ bool Database::exec(const QString &sql, const QVariantList &params)
 
 QSqlQuery *Database::execPrepared(const QString &sql, const QVariantList &params)
 {
+    QSqlQuery *q = queryPrepared(sql, params);
+    if (q)
+        noteWrite();
+    return q;
+}
+
+QSqlQuery *Database::queryPrepared(const QString &sql, const QVariantList &params)
+{
     if (m_lost && !ensureConnected())
         return nullptr;
     if (!isOpen()) {
         fail(QStringLiteral("Database is not open"));
         return nullptr;
     }
-    // A bound on what the server keeps for this session; writes use few texts.
+    // A bound on what the server keeps for this session; writes and a record
+    // set's reads use few texts.
     constexpr qsizetype mostKept = 64;
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
@@ -455,7 +460,6 @@ QSqlQuery *Database::execPrepared(const QString &sql, const QVariantList &params
         fail(describe(q->lastError()));
         return nullptr;
     }
-    noteWrite();
     return q;
 }
 

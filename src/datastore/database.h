@@ -58,6 +58,9 @@ public:
     // next run of the same text uses, valid until the next call: read it, then
     // finish() it. Null on error, lastError() saying why.
     QSqlQuery *execPrepared(const QString &sql, const QVariantList &params);
+    // The same for a statement that only reads (a record set's key windows,
+    // rows and counts): kept prepared alike, but no write to the change stamp.
+    QSqlQuery *queryPrepared(const QString &sql, const QVariantList &params);
     // The first column of the first row, or nothing on error.
     std::optional<QVariant> scalar(const QString &sql, const QVariantList &params = {});
     // Every column of the first row (empty when there is none), or nothing on error.

@@ -148,7 +148,6 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
             return fail(m_db->lastError());
         m_lastBaseKey = last->isNull() ? 0 : last->toLongLong();
     }
-    m_fetchPrepared = false;
     m_open = true;
     m_db->attach(this);
     if (!readKeys) {
@@ -192,8 +191,6 @@ void Recordset::close()
         return;
     m_open = false;
     m_db->detach(this);
-    m_fetch = QSqlQuery();
-    m_fetchPrepared = false;
     resetCursor();
     m_record = QSqlRecord();
     m_recordValid = false;
@@ -226,7 +223,8 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
     const bool fromNull = from && sorted && from->sort.value(0).isNull();
     enum class Range { All, Nulls, Values };
     std::vector<Range> ranges;
-    if (!sorted)
+    // A count from the start needs no order: one statement.
+    if (!sorted || (counting && !from))
         ranges = {Range::All};
     else if (forward)
         ranges = fromNull || !from ? std::vector{Range::Nulls, Range::Values} : std::vector{Range::Values};
@@ -275,28 +273,29 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
         } else {
             QStringList select{key};
             select << m_sortColumns;
-            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
                       .arg(select.join(QStringLiteral(", ")), quotedTable(), conds.join(QStringLiteral(" AND ")),
-                           order.join(QStringLiteral(", ")))
-                      .arg(limit - int(out.size()));
+                           order.join(QStringLiteral(", ")));
+            params << limit - int(out.size());
         }
-        QSqlQuery q(m_db->connection());
-        q.setForwardOnly(true);
-        if (!bindAndExec(q, sql, params)) {
-            m_error = m_db->describe(q.lastError());
+        // Kept prepared: the same few texts come again at every step and find.
+        QSqlQuery *q = m_db->queryPrepared(sql, params);
+        if (!q) {
+            m_error = m_db->lastError();
             return false;
         }
-        while (q.next()) {
+        while (q->next()) {
             if (counting) {
-                counted += q.value(0).toLongLong();
+                counted += q->value(0).toLongLong();
                 continue;
             }
             KeyRow row;
-            row.key = q.value(0).toLongLong();
+            row.key = q->value(0).toLongLong();
             for (qsizetype i = 1; i <= m_sortColumns.size(); ++i)
-                row.sort << q.value(int(i));
+                row.sort << q->value(int(i));
             out.push_back(std::move(row));
         }
+        q->finish();
     }
     if (counting)
         out.push_back({counted, {}});
@@ -425,7 +424,7 @@ void Recordset::forgetCurrent()
 
 qint64 Recordset::countBase(const KeyRow *before) const
 {
-    if (!before && m_whereSql.sql.isEmpty()) {
+    if (!before && m_whereSql.sql.isEmpty() && m_db->keepsRowCount(m_table.name)) {
         // The whole table (a count the file keeps), less the rows added since opening.
         const auto all = m_db->rowCount(m_table.name);
         const auto later = m_db->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 > ?")
@@ -628,28 +627,18 @@ bool Recordset::fetch(Direction dir)
         m_current = m_place == Place::Base ? m_span[size_t(m_at)] : KeyRow{m_added[size_t(m_at)], {}};
         if (!m_db->ensureConnected())
             return fail(m_db->lastError());
-        if (m_fetchPrepared && m_fetchGeneration != m_db->connectionGeneration())
-            m_fetchPrepared = false;
-        // Prepared on first use: sets opened only for adding never read a row.
-        if (!m_fetchPrepared) {
-            m_fetch = QSqlQuery(m_db->connection());
-            m_fetch.setForwardOnly(true);
-            if (!m_fetch.prepare(rowQuery(false)))
-                return fail(m_db->describe(m_fetch.lastError()));
-            m_fetchPrepared = true;
-            m_fetchGeneration = m_db->connectionGeneration();
-        }
-        m_fetch.bindValue(0, m_current.key);
-        if (!m_fetch.exec())
-            return fail(m_db->describe(m_fetch.lastError()));
-        if (m_fetch.next()) {
-            m_record = m_fetch.record();
-            m_fetch.finish();
+        // Kept prepared by the connection, for every set of the table.
+        QSqlQuery *q = m_db->queryPrepared(rowQuery(false), {m_current.key});
+        if (!q)
+            return fail(m_db->lastError());
+        if (q->next()) {
+            m_record = q->record();
+            q->finish();
             addObjectPlaceholders(m_record);
             m_recordValid = true;
             return true;
         }
-        m_fetch.finish();
+        q->finish();
         if (m_place == Place::Base)
             forgetSpanRow(m_at);
         else

@@ -198,9 +198,6 @@ private:
     mutable bool m_objectsLoaded = false;
     bool m_currentDeleted = false; // the current row was deleted; the next move settles
     bool m_goneElsewhere = false;  // ... by another user, found by a write
-    QSqlQuery m_fetch;
-    bool m_fetchPrepared = false;
-    int m_fetchGeneration = 0;
     mutable QSqlRecord m_record;
     bool m_recordValid = false;
     Mode m_mode = Mode::None;
