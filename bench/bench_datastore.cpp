@@ -362,7 +362,7 @@ void benchIndexedSearch(Database &db, bool onServer, const Measure &measure, std
             die(QStringLiteral("the find and the plain search disagree on ") + text);
         const QString what = QStringLiteral("\"%1\" (%2 entries)").arg(text).arg(plainHits);
         rows.push_back({QStringLiteral("find, index: \"%1\"").arg(text),
-                        (onServer ? QStringLiteral("SELECT rowid WHERE rowid IN (trigram rows) AND (f1 ILIKE .. OR .. f11), ")
+                        (onServer ? QStringLiteral("SELECT rowid WHERE rowid = ANY(trigram rows) AND (f1 ILIKE .. OR .. f11), ")
                                   : QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), "))
                             + what,
                         l, p, 50e-3});

@@ -399,10 +399,13 @@ std::optional<SqlFragment> PostgresDialect::searchIndexNarrowing(const SearchInd
     // The planner reads the index for a Like of three or more characters
     // as it stands, except in a find: there ORDER BY ... LIMIT 1 tempts it to
     // walk the order's index testing every row, the whole table when nothing
-    // matches. The rows of the index, asked apart, it reads first.
+    // matches. Even `key IN (rows of the index)` it may turn into that walk,
+    // as its estimates go (0.4 s for a find the next match of which is a few
+    // rows on). An array of the index's rows is made first, once, and the
+    // rows are read by their keys: the cost follows the number of candidates.
     auto candidates = searchIndexCandidates(index, pattern);
     if (candidates)
-        candidates->sql = QStringLiteral("%1 IN (%2)").arg(quotedKey, candidates->sql);
+        candidates->sql = QStringLiteral("%1 = ANY(ARRAY(%2))").arg(quotedKey, candidates->sql);
     return candidates;
 }
 
