@@ -243,6 +243,10 @@ bool PostgresDialect::openConnection(QSqlDatabase &db, const QString &path, bool
     // The server's notices ("no transaction in progress") are for nobody here.
     if (!run(db, QStringLiteral("SET search_path TO %1, public").arg(schema), {}, nullptr, &failure)
         || !run(db, QStringLiteral("SET client_min_messages TO error"), {}, nullptr, &failure)
+        // Statements are kept prepared to spare trips, not planning: a plan made
+        // for any value (after five runs) would read a key window or a find
+        // without knowing its bound or LIMIT, and may sort the table for it.
+        || !run(db, QStringLiteral("SET plan_cache_mode TO force_custom_plan"), {}, nullptr, &failure)
         // A write waits as long for another user's lock as on a shared folder.
         || !run(db, busyTimeoutStatement(5000), {}, nullptr, &failure)
         || (readOnly
