@@ -138,6 +138,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
         if (f.type == FieldType::Object)
             m_objectFields << f.name;
     }
+    m_rowSql = rowQuery(false);
     m_lastBaseKey = 0;
     if (!m_db->ensureConnected())
         return fail(m_db->lastError());
@@ -628,7 +629,7 @@ bool Recordset::fetch(Direction dir)
         if (!m_db->ensureConnected())
             return fail(m_db->lastError());
         // Kept prepared by the connection, for every set of the table.
-        QSqlQuery *q = m_db->queryPrepared(rowQuery(false), {m_current.key});
+        QSqlQuery *q = m_db->queryPrepared(m_rowSql, {m_current.key});
         if (!q)
             return fail(m_db->lastError());
         if (q->next()) {

@@ -198,6 +198,7 @@ private:
     mutable bool m_objectsLoaded = false;
     bool m_currentDeleted = false; // the current row was deleted; the next move settles
     bool m_goneElsewhere = false;  // ... by another user, found by a write
+    QString m_rowSql; // the row read at each step, its text made once
     mutable QSqlRecord m_record;
     bool m_recordValid = false;
     Mode m_mode = Mode::None;
