@@ -206,6 +206,10 @@ private:
     Mode m_mode = Mode::None;
     QList<QPair<QString, QVariant>> m_pending;
     qint64 m_lastAdded = -1;
+    // The last added row as the engine returned it from the INSERT, while the
+    // connection has written nothing since (Database's count of writes).
+    QSqlRecord m_lastAddedRow;
+    qint64 m_lastAddedWrites = -1;
     bool m_noMatch = false;
     mutable QString m_error;
     Outcome m_outcome = Outcome::Written;
