@@ -262,7 +262,11 @@ bool Database::ensureRowCounts()
     }
     if (!transaction.commit())
         return false;
-    m_rowCounts += lacking;
+    // An engine that keeps no counts (it counts fast itself) made nothing.
+    for (const QString &table : std::as_const(lacking)) {
+        if (m_dialect->hasRowCount(db, table))
+            m_rowCounts << table;
+    }
     return true;
 }
 
