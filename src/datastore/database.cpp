@@ -395,6 +395,7 @@ void Database::close()
     forgetPrepared();
     m_notes.clear();
     m_pendingRelease.clear();
+    m_heldBegin.clear();
     m_heldLines.clear();
     m_levels.clear();
     if (QSqlDatabase::contains(m_connectionName)) {
@@ -421,6 +422,8 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         return false;
     if (!isOpen())
         return fail(QStringLiteral("Database is not open"));
+    if (!m_heldBegin.isEmpty() && !execSteps({}))
+        return false;
     QSqlQuery q(connection());
     if (!bindAndExec(q, sql, params))
         return refused(q.lastError());
@@ -436,6 +439,8 @@ QSqlQuery *Database::execPrepared(const QString &sql, const QVariantList &params
         fail(QStringLiteral("Database is not open"));
         return nullptr;
     }
+    if (!m_heldBegin.isEmpty() && !execSteps({}))
+        return nullptr;
     // A bound on what the server keeps for this session; writes use few texts.
     constexpr qsizetype mostKept = 64;
     auto it = m_prepared.find(sql);
@@ -500,6 +505,8 @@ std::optional<QVariantList> Database::firstRow(const QString &sql, const QVarian
         fail(QStringLiteral("Database is not open"));
         return std::nullopt;
     }
+    if (!m_heldBegin.isEmpty() && !execSteps({}))
+        return std::nullopt;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!bindAndExec(q, sql, params)) {
@@ -544,6 +551,8 @@ bool Database::execSteps(QStringList steps, QVariant *lastValue)
     steps.removeAll(QString());
     if (!m_pendingRelease.isEmpty())
         steps.prepend(std::exchange(m_pendingRelease, QString()));
+    if (!m_heldBegin.isEmpty())
+        steps.prepend(std::exchange(m_heldBegin, QString()));
     const QString together = steps.size() > 1 ? m_dialect->inOneTrip(steps) : QString();
     if (together.isEmpty()) {
         for (const QString &step : std::as_const(steps)) {
@@ -572,7 +581,10 @@ bool Database::beginTransaction(WriteFailure onFailedWrite)
 {
     if (m_depth > 0 && !m_levels.back().failed.isEmpty())
         return fail(m_levels.back().failed);
-    if (!execSteps({m_dialect->savepoint(m_depth + 1)}))
+    const QString begin = m_dialect->savepoint(m_depth + 1);
+    if (m_depth == 0 && onFailedWrite == WriteFailure::EndsTransaction && !m_dialect->inOneTrip({begin, begin}).isEmpty())
+        m_heldBegin = begin;
+    else if (!execSteps({begin}))
         return false;
     ++m_depth;
     m_levels.push_back({true, onFailedWrite == WriteFailure::EndsTransaction, {}});
@@ -608,7 +620,9 @@ bool Database::commit()
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
     const QString failed = m_levels.back().failed;
-    if (!failed.isEmpty() || (m_depth == 1 && !writeHeldHistory())
+    if (!m_heldBegin.isEmpty()) // nothing was sent: nothing to end
+        m_heldBegin.clear();
+    else if (!failed.isEmpty() || (m_depth == 1 && !writeHeldHistory())
         || !execSteps({m_dialect->releaseSavepoint(m_depth)})) {
         // A refused commit (a full disk) may have ended the whole transaction in
         // the engine; nobody rolls back a failed commit, so it is undone here and
@@ -630,7 +644,10 @@ bool Database::rollback()
         return fail(QStringLiteral("No transaction to roll back"));
     m_notes.clear();
     m_pendingRelease.clear(); // the rollback ends the savepoints inside it
-    const bool ok = execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
+    const bool sent = m_heldBegin.isEmpty();
+    m_heldBegin.clear();
+    const bool ok =
+        !sent || execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
     noteWrite();
     m_levels.back().failed.clear(); // the engine's transaction is whole again
     endLevel(false);

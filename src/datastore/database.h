@@ -87,7 +87,9 @@ public:
     // A transaction that is given up when one of its writes fails (an entry
     // added with its detail rows) spares each write its own savepoint, a trip
     // to a server: after a refused write it can only be rolled back, and its
-    // commit fails saying why.
+    // commit fails saying why. Begun outside any other, its BEGIN waits for
+    // its first statement through this class and goes in the same trip; a
+    // statement sent past it on connection() before then runs outside it.
     enum class WriteFailure { KeepsTransaction, EndsTransaction };
     bool beginTransaction(WriteFailure onFailedWrite = WriteFailure::KeepsTransaction);
     bool commit();
@@ -168,6 +170,7 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared; // by statement text
     QVariantHash m_notes;
     QString m_pendingRelease; // a finished write's savepoint, ended with the next step
+    QString m_heldBegin;      // a give-up transaction's BEGIN, sent with its first statement
     QList<SearchIndex> m_searchIndexes; // those the file holds
     QStringList m_rowCounts;            // the tables whose count the file keeps
 };

@@ -147,6 +147,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     }
     m_fetchPrepared = false;
     m_open = true;
+    m_addingOnly = !readKeys;
     m_db->attach(this);
     if (!readKeys) {
         m_spanAtStart = m_spanAtEnd = true;
@@ -939,8 +940,9 @@ bool Recordset::update()
         params << v;
     }
     // Where the engine can, the row comes back whole with its key, sparing
-    // the read of the move to it that usually follows.
-    const QString returnsRow = d.returningColumns(QStringList{d.rowKey()} + rowColumns(false));
+    // the read of the move to it that usually follows in a set that reads rows.
+    const QString returnsRow =
+        m_addingOnly ? QString() : d.returningColumns(QStringList{d.rowKey()} + rowColumns(false));
     const QString sql = (cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                               .arg(quotedTable(), cols.join(QStringLiteral(", ")),

@@ -178,6 +178,7 @@ private:
     Criteria m_where;
     QStringList m_orderBy;
     bool m_open = false;
+    bool m_addingOnly = false; // opened by openForAdding: never reads a row
     // The rows of the file in the set: those whose key is at most
     // m_lastBaseKey and that match m_where, in (sort fields, key) order.
     qint64 m_lastBaseKey = -1;
