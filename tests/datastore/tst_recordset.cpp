@@ -177,6 +177,7 @@ private slots:
     void openingReadsABoundedNumberOfKeys();
     void objectsAreReadOnlyWhenAskedFor();
     void countStaysRightWhoeverWrites();
+    void countOfADataSetOpenedAgain();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart_data();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart();
 };
@@ -798,6 +799,23 @@ void RecordsetTest::countStaysRightWhoeverWrites()
     QCOMPARE(shown(), 4);
     QCOMPARE(shown(), int(*s.db->count("Detail")));
     QCOMPARE(*s.db->rowCount("Detail"), *s.db->count("Detail"));
+}
+
+// Opened again for writing, a data set counts as before: where the engine
+// keeps no count, none is taken to be kept.
+void RecordsetTest::countOfADataSetOpenedAgain()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisks(*s.db, {{"R1", ""}, {"R2", ""}, {"R3", ""}});
+    const QString path = s.path();
+    s.db->close();
+    Database db(schema::database(DbFile::Risk));
+    QVERIFY2(db.open(path, Database::Mode::ReadWrite), qPrintable(db.lastError()));
+    QCOMPARE(db.keepsRowCount("Detail"), !test::onServer());
+    QCOMPARE(*db.rowCount("Detail"), 3);
+    Recordset rs(db);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QCOMPARE(rs.count(), 3);
 }
 
 void RecordsetTest::countOfAnOlderFileIsMadeAtItsFirstWritableStart_data()
