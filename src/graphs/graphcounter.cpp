@@ -102,11 +102,10 @@ std::optional<QList<qint64>> GraphCounter::countByValue(Database &db, const std:
     }
     params << valuesCountedByValue + 1;
     // The field's name stands for its value in the grouped rows, so that each condition reads as in a scan.
-    const auto row = db.firstRow(QStringLiteral("SELECT count(*), %1 FROM (SELECT %2 AS %3, count(*) AS rows_of_value "
-                                                "FROM %4 GROUP BY %2 LIMIT ?) AS by_value")
-                                     .arg(sums.join(QStringLiteral(", ")), group, quoted,
-                                          dialect.quoteIdentifier(table)),
-                                 params);
+    const QString sql = QStringLiteral("SELECT count(*), %1 FROM (SELECT %2 AS %3, count(*) AS rows_of_value "
+                                       "FROM %4 GROUP BY %2 LIMIT ?) AS by_value")
+                            .arg(sums.join(QStringLiteral(", ")), group, quoted, dialect.quoteIdentifier(table));
+    const auto row = db.firstRow(sql, params);
     if (!row || row->size() != qsizetype(lines.size()) + 1 || row->at(0).toLongLong() > valuesCountedByValue)
         return std::nullopt;
     QList<qint64> counts;
