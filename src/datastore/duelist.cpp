@@ -291,8 +291,11 @@ void sortSourceLines(std::vector<DueItem> &lines)
     for (auto day = lines.begin(); day != lines.end();) {
         const int date = day->date;
         const auto next = std::find_if(day, lines.end(), [date](const DueItem &i) { return i.date != date; });
-        if (next - day > 1)
-            std::sort(day, next, [](const DueItem &a, const DueItem &b) { return listedBefore(a, 0, b, 0); });
+        // Mostly in order already: the index holds a date's rows by reference
+        // or by entry, which rarely differ.
+        auto inOrder = [](const DueItem &a, const DueItem &b) { return listedBefore(a, 0, b, 0); };
+        if (next - day > 1 && !std::is_sorted(day, next, inOrder))
+            std::sort(day, next, inOrder);
         day = next;
     }
 }
