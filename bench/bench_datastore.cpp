@@ -41,6 +41,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace aldmere;
@@ -79,8 +81,9 @@ struct Row {
 using Measure = std::function<std::pair<double, double>(const std::function<double()> &, const std::function<double()> &)>;
 
 // The history lines a save must write, as plain SQL writes them: the table's
-// lock where the engine needs one (sent with BEGIN, in one trip), the last
-// line's hash, then every line of the save in one INSERT.
+// lock where the engine needs one, and the last line's hash, sent with BEGIN
+// in one trip where the engine takes several statements at once; then every
+// line of the save in one INSERT.
 class PlainHistory
 {
 public:
@@ -89,9 +92,10 @@ public:
         const SqlDialect &d = db.dialect();
         const QString table = d.quoteIdentifier(history::tableName());
         m_last = QStringLiteral("SELECT Line_Hash FROM %1 ORDER BY Line DESC LIMIT 1").arg(table);
-        // Only the server needs the lock, and takes both statements as one text.
+        // Only the server needs the lock, and takes the three statements as one text.
         const QString lock = d.lockForAppend(table);
-        m_begin = lock.isEmpty() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN; ") + lock;
+        if (!lock.isEmpty())
+            m_begin = d.inOneTrip({QStringLiteral("BEGIN"), lock, m_last});
         QStringList rows;
         for (int i = 0; i < lines; ++i)
             rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -101,13 +105,30 @@ public:
                               + rows.join(QStringLiteral(", "))))
             die(QStringLiteral("plain history: ") + m_insert.lastError().text());
     }
-    bool begin() { return m_db.exec(m_begin); }
+    bool begin()
+    {
+        if (m_begin.isEmpty())
+            return m_db.exec(QStringLiteral("BEGIN"));
+        // The driver answers for the first statement; the next results bring the hash.
+        QSqlQuery q(m_db.connection());
+        q.setForwardOnly(true);
+        bool ok = q.exec(m_begin);
+        m_previous.reset();
+        while (ok && q.nextResult()) {
+            if (q.isSelect())
+                m_previous = q.next() ? q.value(0).toString() : QString();
+        }
+        return ok && !q.lastError().isValid() && m_previous;
+    }
     bool append(qint64 key, const QString &field, const QVariant &oldValue, const QVariant &newValue)
     {
-        const auto last = m_db.scalar(m_last);
-        if (!last)
-            return false;
-        QString previous = last->toString();
+        if (!m_previous) {
+            const auto last = m_db.scalar(m_last);
+            if (!last)
+                return false;
+            m_previous = last->toString();
+        }
+        QString previous = *std::exchange(m_previous, std::nullopt);
         history::Line l;
         l.timeUtc = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
         l.user = history::userName();
@@ -138,6 +159,7 @@ private:
     int m_lines;
     QSqlQuery m_insert;
     QString m_begin, m_last;
+    std::optional<QString> m_previous; // read with BEGIN
 };
 
 // The Risk file from the cache folder, copied into `dir`.
@@ -715,8 +737,8 @@ int main(int argc, char **argv)
         };
         const auto [l, p] = measure(layer, plain);
         rows.push_back({QStringLiteral("add entry + 3 detail rows"),
-                        QStringLiteral("BEGIN and lock; 4 INSERTs; UPDATE reference; last hash, %1 history lines in "
-                                       "one INSERT; COMMIT")
+                        QStringLiteral("BEGIN, lock and last hash; 4 INSERTs; UPDATE reference; %1 history lines "
+                                       "in one INSERT; COMMIT")
                             .arg(linesPerAdd),
                         l, p, onServer ? 20e-3 : 5e-3});
     }
@@ -803,7 +825,7 @@ int main(int argc, char **argv)
                         QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check, no history)"), l,
                         p, 0});
         rows.push_back({QStringLiteral("  the same work"),
-                        QStringLiteral("BEGIN and lock; UPDATE ... AND field unchanged; last hash, history line; "
+                        QStringLiteral("BEGIN, lock and last hash; UPDATE ... AND field unchanged; history line; "
                                        "COMMIT; SELECT *"),
                         lc, pc, onServer ? 20e-3 : 5e-3});
     }

@@ -23,9 +23,12 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <ctime>
@@ -126,6 +129,52 @@ qsizetype bareSelects(const QString &dataDir)
         while (q.next())
             ++rows;
     }
+    return rows;
+}
+
+// The same SELECTs stepped bare through the engine's own statements, each
+// column of each row read as the engine hands it out (its UTF-8 text, its
+// number) and nothing made of it: the floor of any way of reading them.
+qsizetype steppedSelects(const QString &dataDir)
+{
+    const QByteArray until = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy,MM,dd")).toUtf8();
+    qsizetype rows = 0;
+    std::size_t bytes = 0;
+    QString error;
+    DbFile openFile = DbFile::Human;
+    auto db = DataDirectory(dataDir).open(openFile, Database::Mode::ReadOnly, &error);
+    if (!db)
+        die(error);
+    for (const DueSelect &select : dueSelects(db->dialect())) {
+        if (openFile != select.file) {
+            db = DataDirectory(dataDir).open(select.file, Database::Mode::ReadOnly, &error);
+            if (!db)
+                die(error);
+            openFile = select.file;
+        }
+        const QVariant handle = db->connection().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            die(QStringLiteral("not a SQLite file"));
+        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = select.sql.toUtf8();
+        if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            die(QString::fromUtf8(sqlite3_errmsg(connection)));
+        sqlite3_bind_text(statement, 1, until.constData(), int(until.size()), SQLITE_STATIC);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_INTEGER)
+                    bytes += std::size_t(sqlite3_column_int64(statement, c) & 1);
+                else if (sqlite3_column_text(statement, c))
+                    bytes += std::size_t(sqlite3_column_bytes(statement, c));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    static volatile std::size_t kept;
+    kept = bytes; // so that the reads are not left out
     return rows;
 }
 
@@ -264,6 +313,8 @@ int main(int argc, char **argv)
         counts = *read;
     });
     const Timing bare = timed(runs, [&] { rows = bareSelects(dataDir); });
+    qsizetype stepped = 0;
+    const Timing floor = timed(runs, [&] { stepped = steppedSelects(dataDir); });
     // The view as Sections > What Is Due opens: the lines read, then its
     // model, column widths and list of people, then drawn once.
     const Timing shown = timed(runs, [&] {
@@ -286,7 +337,8 @@ int main(int argc, char **argv)
     report("What Is Due, 30 days, 4 sections", due,
            QStringLiteral("target < 100 ms  %1   (%2 lines)").arg(due.wall < 0.1 ? "PASS" : "MISS").arg(lines));
     report("  counted for the notice", notice, dueSummary(counts, 30));
-    report("  its SELECTs run bare", bare, QStringLiteral("(%1 rows stepped through, the files opened alike)").arg(rows));
+    report("  its SELECTs through QSqlQuery", bare, QStringLiteral("(%1 rows stepped through, the files opened alike)").arg(rows));
+    report("  stepped bare through sqlite3", floor, QStringLiteral("(%1 rows, each column read, nothing made of them)").arg(stepped));
     report("  read, put in the view, drawn", shown, QString());
     report("  Risk only, then all again", filtered, QStringLiteral("(%1 lines of Risk)").arg(filteredRows));
     std::fflush(stdout);

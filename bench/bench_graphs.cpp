@@ -1,8 +1,9 @@
 // Times the graphs program's counts and drawing at full size: twelve Like
-// lines over the Event entries (a field of nine values, one where every value
-// differs, one where each line finds an entry or two, and a field the search
-// index does not cover), each beside its floor in plain SQL on the same file in
-// the same run, and a render of the counted graph to PNG.
+// lines over the Event entries (a field of nine values with an index of its
+// own, one where every value differs, one where each line finds an entry or
+// two, and a field the search index does not cover), each beside its floor in
+// plain SQL on the same file in the same run, and a render of the counted
+// graph to PNG.
 // A report, not a test: it always exits with 0.
 //
 // Usage: bench_graphs [--entries N]   (default 100000; ALDMERE_BENCH_RUNS runs per figure, default 7)
@@ -54,6 +55,7 @@ struct Figure {
     QStringList texts;
     bool indexed; // the search index covers the field
     double target = 0; // seconds; 0 for a figure shown only to compare
+    bool byValue = false; // the field has an index of its own
 };
 
 // Every row's field read by plain SQL, nothing matched: the floor of any pass.
@@ -109,6 +111,27 @@ qint64 plainIndex(const QSqlDatabase &conn, const Figure &f)
     return sum;
 }
 
+// The twelve counts by plain SQL from the field's values, as its own index
+// lists them with their rows: a Like each per value.
+qint64 plainByValue(const QSqlDatabase &conn, const Figure &f)
+{
+    QStringList columns;
+    for (qsizetype i = 0; i < f.texts.size(); ++i)
+        columns << QStringLiteral("sum(CASE WHEN %1 LIKE ? THEN n ELSE 0 END)").arg(f.field);
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM (SELECT %2, count(*) AS n FROM Details GROUP BY %2)")
+                  .arg(columns.join(QStringLiteral(", ")), f.field));
+    for (const QString &t : f.texts)
+        q.addBindValue(QLatin1Char('%') + t + QLatin1Char('%'));
+    if (!q.exec() || !q.next())
+        die(QStringLiteral("plain by value: ") + q.lastError().text());
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < f.texts.size(); ++i)
+        sum += q.value(int(i)).toLongLong();
+    return sum;
+}
+
 GraphDefinition twelveLines(const Figure &f)
 {
     GraphDefinition d = GraphDefinition::blank(Section::Event);
@@ -154,7 +177,7 @@ int main(int argc, char *argv[])
         {"a field of nine values (Event_Category)", QStringLiteral("Event_Category"),
          {"Slip", "trip", "fall", "Struck", "moving", "Manual", "hazard", "height", "Near", "damage", "Fire",
           "danger"},
-         true, 0.5},
+         true, 0.5, true},
         {"every value differs (Description_of_Event)", QStringLiteral("Description_of_Event"),
          {"pallets", "boilers", "ladders", "forklift", "chemicals", "cables", "warehouse", "canteen", "welding",
           "driving", "laboratory", "yard gate"},
@@ -175,7 +198,7 @@ int main(int argc, char *argv[])
     std::printf("Twelve Like lines over %lld Event entries, median of %d (each count opens the file: %s):\n",
                 static_cast<long long>(entries), runs, qPrintable(formatTime(openSeconds)));
     std::printf("  %-44s %10s %10s   %s\n", "lines on", "counted", "(cpu)",
-                "plain SQL: read the field, a Like each in one scan, index and Like");
+                "plain SQL: read the field, a Like each in one scan, index and Like[, by value]");
     GraphCounter::Result drawn;
     for (const Figure &f : figures) {
         const GraphDefinition d = twelveLines(f);
@@ -189,9 +212,14 @@ int main(int argc, char *argv[])
         const double read = medianSeconds(runs, [&] { plainRead(conn, f); });
         const double scan = medianSeconds(runs, [&] { plainSum = plainScan(conn, f); });
         const double index = f.indexed ? medianSeconds(runs, [&] { plainIndex(conn, f); }) : 0;
-        std::printf("  %-44s %10s %10s   %s, %s, %s %s%s\n", f.what, qPrintable(formatTime(layer)),
+        qint64 byValueSum = plainSum;
+        const double byValue = f.byValue ? medianSeconds(runs, [&] { byValueSum = plainByValue(conn, f); }) : 0;
+        if (byValueSum != plainSum)
+            die(QStringLiteral("plain SQL by value counts differ from the scan"));
+        std::printf("  %-44s %10s %10s   %s, %s, %s%s %s%s\n", f.what, qPrintable(formatTime(layer)),
                     qPrintable(formatTime(cpu)), qPrintable(formatTime(read)), qPrintable(formatTime(scan)),
                     f.indexed ? qPrintable(formatTime(index)) : "none",
+                    f.byValue ? qPrintable(QStringLiteral(", ") + formatTime(byValue)) : "",
                     f.target > 0 ? qPrintable(QStringLiteral("(goal %1)").arg(formatTime(f.target))) : "",
                     !result.ok() ? " FAILED" : sum != plainSum ? " COUNTS DIFFER FROM PLAIN SQL" : "");
         if (!drawn.ok() || drawn.counts.isEmpty())

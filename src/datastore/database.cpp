@@ -258,9 +258,9 @@ bool Database::ensureRowCounts()
     }
     if (!transaction.commit())
         return false;
-    // An engine that keeps no counts (a server counts its rows) made nothing.
+    // An engine that keeps no counts (it counts fast itself) made nothing.
     for (const QString &table : std::as_const(lacking)) {
-        if (m_dialect->hasRowCount(connection(), table))
+        if (m_dialect->hasRowCount(db, table))
             m_rowCounts << table;
     }
     return true;
@@ -391,6 +391,9 @@ void Database::close()
     forgetPrepared();
     m_notes.clear();
     m_pendingRelease.clear();
+    m_heldBegin.clear();
+    m_heldLines.clear();
+    m_levels.clear();
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -415,9 +418,11 @@ bool Database::exec(const QString &sql, const QVariantList &params)
         return false;
     if (!isOpen())
         return fail(QStringLiteral("Database is not open"));
+    if (!m_heldBegin.isEmpty() && !execSteps({}))
+        return false;
     QSqlQuery q(connection());
     if (!bindAndExec(q, sql, params))
-        return fail(describe(q.lastError()));
+        return refused(q.lastError());
     noteWrite();
     return true;
 }
@@ -438,6 +443,8 @@ QSqlQuery *Database::queryPrepared(const QString &sql, const QVariantList &param
         fail(QStringLiteral("Database is not open"));
         return nullptr;
     }
+    if (!m_heldBegin.isEmpty() && !execSteps({}))
+        return nullptr;
     // A bound on what the server keeps for this session; writes and a record
     // set's reads use few texts.
     constexpr qsizetype mostKept = 64;
@@ -446,7 +453,7 @@ QSqlQuery *Database::queryPrepared(const QString &sql, const QVariantList &param
         auto q = std::make_shared<QSqlQuery>(connection());
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
-            fail(describe(q->lastError()));
+            refused(q->lastError());
             return nullptr;
         }
         if (m_prepared.size() >= mostKept)
@@ -457,13 +464,23 @@ QSqlQuery *Database::queryPrepared(const QString &sql, const QVariantList &param
     for (int i = 0; i < params.size(); ++i)
         q->bindValue(i, params[i]);
     if (!q->exec()) {
-        fail(describe(q->lastError()));
+        refused(q->lastError());
         return nullptr;
     }
     return q;
 }
 
 void Database::forgetPrepared() { m_prepared.clear(); }
+
+// A statement refused inside a write without a savepoint of its own leaves
+// the transaction around it able only to roll back.
+bool Database::refused(const QSqlError &error)
+{
+    const QString why = describe(error);
+    if (m_depth > 0 && !m_levels.back().savepoint)
+        m_levels.back().failed = why;
+    return fail(why);
+}
 
 bool Database::restrictToUserQueries()
 {
@@ -492,10 +509,12 @@ std::optional<QVariantList> Database::firstRow(const QString &sql, const QVarian
         fail(QStringLiteral("Database is not open"));
         return std::nullopt;
     }
+    if (!m_heldBegin.isEmpty() && !execSteps({}))
+        return std::nullopt;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!bindAndExec(q, sql, params)) {
-        fail(describe(q.lastError()));
+        refused(q.lastError());
         return std::nullopt;
     }
     QVariantList row;
@@ -528,46 +547,96 @@ bool Database::execQuietly(const QString &sql)
 }
 
 // Statements that end and begin savepoints go in one trip where the engine
-// takes several at once, a finished write's release first.
-bool Database::execSteps(QStringList steps)
+// takes several at once, a finished write's release first. The driver answers
+// for the first statement of such a text only: each next result is read for
+// its error, and the last one's first value goes to `lastValue`.
+bool Database::execSteps(QStringList steps, QVariant *lastValue)
 {
     steps.removeAll(QString());
     if (!m_pendingRelease.isEmpty())
         steps.prepend(std::exchange(m_pendingRelease, QString()));
+    if (!m_heldBegin.isEmpty())
+        steps.prepend(std::exchange(m_heldBegin, QString()));
     const QString together = steps.size() > 1 ? m_dialect->inOneTrip(steps) : QString();
-    if (!together.isEmpty())
-        return execQuietly(together);
-    for (const QString &step : std::as_const(steps)) {
-        if (!execQuietly(step))
-            return false;
+    if (together.isEmpty()) {
+        for (const QString &step : std::as_const(steps)) {
+            if (!execQuietly(step))
+                return false;
+        }
+        return true;
     }
+    if (m_lost && !ensureConnected())
+        return false;
+    if (!isOpen())
+        return fail(QStringLiteral("Database is not open"));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    bool ok = q.exec(together);
+    while (ok && q.nextResult()) {
+        if (lastValue && q.isSelect() && q.next())
+            *lastValue = q.value(0);
+    }
+    if (!ok || q.lastError().isValid())
+        return refused(q.lastError());
     return true;
 }
 
-bool Database::beginTransaction()
+bool Database::beginTransaction(WriteFailure onFailedWrite)
 {
-    if (!execSteps({m_dialect->savepoint(m_depth + 1)}))
+    if (m_depth > 0 && !m_levels.back().failed.isEmpty())
+        return fail(m_levels.back().failed);
+    const QString begin = m_dialect->savepoint(m_depth + 1);
+    if (m_depth == 0 && onFailedWrite == WriteFailure::EndsTransaction && !m_dialect->inOneTrip({begin, begin}).isEmpty())
+        m_heldBegin = begin;
+    else if (!execSteps({begin}))
         return false;
     ++m_depth;
+    m_levels.push_back({true, onFailedWrite == WriteFailure::EndsTransaction, {}});
     return true;
+}
+
+// The level at m_depth is over: kept, its held lines belong to the level
+// around it; undone, they go with it.
+void Database::endLevel(bool kept)
+{
+    --m_depth;
+    const QString failed = m_levels.back().failed;
+    const bool savepoint = m_levels.back().savepoint;
+    m_levels.pop_back();
+    if (kept) {
+        for (HeldLine &held : m_heldLines)
+            held.depth = std::min(held.depth, m_depth);
+    } else {
+        m_heldLines.removeIf([this](const HeldLine &held) { return held.depth > m_depth; });
+    }
+    // A refused write without a savepoint of its own cannot be undone alone:
+    // the transaction around it is given up.
+    if (!savepoint && !failed.isEmpty() && m_depth > 0)
+        m_levels.back().failed = failed;
+    if (m_depth == 0) {
+        m_notes.clear();
+        m_heldLines.clear();
+    }
 }
 
 bool Database::commit()
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
-    if (!execSteps({m_dialect->releaseSavepoint(m_depth)})) {
+    const QString failed = m_levels.back().failed;
+    if (!m_heldBegin.isEmpty()) // nothing was sent: nothing to end
+        m_heldBegin.clear();
+    else if (!failed.isEmpty() || (m_depth == 1 && !writeHeldHistory())
+        || !execSteps({m_dialect->releaseSavepoint(m_depth)})) {
         // A refused commit (a full disk) may have ended the whole transaction in
         // the engine; nobody rolls back a failed commit, so it is undone here and
         // the depth stays true. The refusal is what the user must hear.
-        const QString reason = m_error;
+        const QString reason = failed.isEmpty() ? m_error : failed;
         rollback();
         m_error = reason;
         return false;
     }
-    --m_depth;
-    if (m_depth == 0)
-        m_notes.clear();
+    endLevel(true);
     for (Recordset *rs : m_recordsets)
         rs->transactionCommitted(m_depth);
     return true;
@@ -579,9 +648,13 @@ bool Database::rollback()
         return fail(QStringLiteral("No transaction to roll back"));
     m_notes.clear();
     m_pendingRelease.clear(); // the rollback ends the savepoints inside it
-    const bool ok = execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
+    const bool sent = m_heldBegin.isEmpty();
+    m_heldBegin.clear();
+    const bool ok =
+        !sent || execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
     noteWrite();
-    --m_depth;
+    m_levels.back().failed.clear(); // the engine's transaction is whole again
+    endLevel(false);
     for (Recordset *rs : m_recordsets)
         rs->transactionRolledBack(m_depth);
     return ok;
@@ -589,18 +662,36 @@ bool Database::rollback()
 
 bool Database::beginWrite()
 {
-    // Every write appends to the history: its lock goes in the same trip as
-    // the savepoint where the engine takes several statements at once.
-    QStringList steps{m_dialect->savepoint(m_depth + 1)};
+    if (m_depth > 0 && !m_levels.back().failed.isEmpty())
+        return fail(m_levels.back().failed);
+    // Inside a transaction given up when a write fails, no rollback to a
+    // write's own savepoint can happen: it is not made.
+    const bool savepoint = m_depth == 0 || !m_levels.back().endsOnFailure;
+    QStringList steps;
+    if (savepoint)
+        steps << m_dialect->savepoint(m_depth + 1);
+    // Every write appends to the history: its lock, and the last line that
+    // stays the last under it, go in the same trip as the savepoint where the
+    // engine takes several statements at once.
     const QString lock = history::lockStillNeeded(*this);
-    const bool locking = !lock.isEmpty() && !m_dialect->inOneTrip({steps.first(), lock}).isEmpty();
+    const QString lastLine = lock.isEmpty() ? QString() : history::lastLineQuery(*this);
+    const bool locking = !lock.isEmpty() && !m_dialect->inOneTrip({lock, lastLine}).isEmpty();
     if (locking)
-        steps << lock;
-    if (!execSteps(steps))
+        steps << lock << lastLine;
+    QVariant last;
+    if (!execSteps(steps, &last)) {
+        const QString why = m_error;
+        if (savepoint) // the savepoint may stand with a refused lock after it
+            execSteps({m_dialect->rollbackToSavepoint(m_depth + 1), m_dialect->releaseAfterRollback(m_depth + 1)});
+        else if (m_depth > 0)
+            m_levels.back().failed = why;
+        m_error = why;
         return false;
+    }
     ++m_depth;
+    m_levels.push_back({savepoint, false, {}});
     if (locking)
-        history::noteLocked(*this);
+        history::noteLocked(*this, last);
     return true;
 }
 
@@ -608,6 +699,20 @@ bool Database::endWrite(bool keep)
 {
     if (m_depth == 0)
         return fail(QStringLiteral("No transaction to commit"));
+    if (!m_levels.back().savepoint) {
+        // Nothing to release, nor to roll back to: a write refused here has
+        // given up the transaction around it (endLevel), one that changed no
+        // row (a conflict) leaves it as it was.
+        const QString why = m_error;
+        endLevel(keep);
+        if (keep) {
+            for (Recordset *rs : m_recordsets)
+                rs->transactionCommitted(m_depth);
+            return true;
+        }
+        m_error = why;
+        return false;
+    }
     // Inside a larger transaction, the release of a write's savepoint can wait
     // for the next statement that begins or ends one, and go with it: a
     // statement run in between runs inside the savepoint, which changes nothing.
@@ -616,10 +721,8 @@ bool Database::endWrite(bool keep)
                        && !m_dialect->inOneTrip({release, release}).isEmpty();
     if (later)
         m_pendingRelease = release;
-    if (keep && (later || execSteps({release}))) {
-        --m_depth;
-        if (m_depth == 0)
-            m_notes.clear();
+    if (keep && (later || ((m_depth > 1 || writeHeldHistory()) && execSteps({release})))) {
+        endLevel(true);
         for (Recordset *rs : m_recordsets)
             rs->transactionCommitted(m_depth);
         return true;
@@ -629,9 +732,30 @@ bool Database::endWrite(bool keep)
     m_notes.clear();
     m_pendingRelease.clear();
     execSteps({m_dialect->rollbackToSavepoint(m_depth), m_dialect->releaseAfterRollback(m_depth)});
-    --m_depth;
+    endLevel(false);
     m_error = why;
     return false;
+}
+
+void Database::holdHistory(const QList<history::Line> &lines)
+{
+    for (const history::Line &line : lines)
+        m_heldLines.append({m_depth, line});
+}
+
+bool Database::writeHeldHistory()
+{
+    if (m_heldLines.isEmpty())
+        return true;
+    QList<history::Line> lines;
+    lines.reserve(m_heldLines.size());
+    for (const HeldLine &held : std::as_const(m_heldLines))
+        lines << held.line;
+    QString error;
+    if (!history::writeLines(*this, lines, &error))
+        return fail(error);
+    m_heldLines.clear();
+    return true;
 }
 
 void Database::setTransactionNote(const QString &key, const QVariant &value)

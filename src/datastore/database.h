@@ -2,6 +2,7 @@
 
 #include "criteria.h"
 #include "fielddef.h"
+#include "history.h"
 #include "searchindex.h"
 
 #include <QHash>
@@ -86,7 +87,14 @@ public:
 
     // Transactions nest; a rollback undoes every row written since its begin,
     // and open record sets forget rows they added in it.
-    bool beginTransaction();
+    // A transaction that is given up when one of its writes fails (an entry
+    // added with its detail rows) spares each write its own savepoint, a trip
+    // to a server: after a refused write it can only be rolled back, and its
+    // commit fails saying why. Begun outside any other, its BEGIN waits for
+    // its first statement through this class and goes in the same trip; a
+    // statement sent past it on connection() before then runs outside it.
+    enum class WriteFailure { KeepsTransaction, EndsTransaction };
+    bool beginTransaction(WriteFailure onFailedWrite = WriteFailure::KeepsTransaction);
     bool commit();
     bool rollback();
     int transactionDepth() const { return m_depth; }
@@ -95,6 +103,10 @@ public:
     // rollback leaves the record sets' own state to the writer.
     bool beginWrite();
     bool endWrite(bool keep);
+    // History lines of this transaction's writes, held back and written in
+    // one statement when the outermost transaction commits; a rollback drops
+    // the lines of what it undid.
+    void holdHistory(const QList<history::Line> &lines);
 
     // How long a write waits for another user's lock before it fails.
     bool setBusyTimeout(int ms);
@@ -128,8 +140,11 @@ private:
     void detach(Recordset *rs);
     void noteWrite() { ++m_writes; }
     bool fail(const QString &error);
+    bool refused(const QSqlError &error);
     bool execQuietly(const QString &sql);
-    bool execSteps(QStringList steps);
+    bool execSteps(QStringList steps, QVariant *lastValue = nullptr);
+    bool writeHeldHistory();
+    void endLevel(bool kept);
     void forgetPrepared();
     bool ensureRowCounts();
 
@@ -142,11 +157,23 @@ private:
     int m_generation = 0;
     QString m_error;
     int m_depth = 0;
+    struct Level {
+        bool savepoint = true;     // false: a write inside a transaction given up when it fails
+        bool endsOnFailure = false; // WriteFailure::EndsTransaction
+        QString failed;            // why a write in it was refused, where it cannot go on
+    };
+    std::vector<Level> m_levels; // one for each depth, outermost first
+    struct HeldLine {
+        int depth;
+        history::Line line;
+    };
+    QList<HeldLine> m_heldLines;
     qint64 m_writes = 0;
     std::vector<Recordset *> m_recordsets;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared; // by statement text
     QVariantHash m_notes;
     QString m_pendingRelease; // a finished write's savepoint, ended with the next step
+    QString m_heldBegin;      // a give-up transaction's BEGIN, sent with its first statement
     QList<SearchIndex> m_searchIndexes; // those the file holds
     QStringList m_rowCounts;            // the tables whose count the file keeps
 };
@@ -155,7 +182,11 @@ private:
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Database &db) : m_db(db), m_active(db.beginTransaction()) {}
+    explicit TransactionGuard(Database &db,
+                              Database::WriteFailure onFailedWrite = Database::WriteFailure::KeepsTransaction)
+        : m_db(db), m_active(db.beginTransaction(onFailedWrite))
+    {
+    }
     ~TransactionGuard()
     {
         if (m_active)

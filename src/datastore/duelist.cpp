@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -61,17 +64,18 @@ QList<DueSource> sources()
 }
 
 // YYYY,MM,DD as YYYYMMDD, or 0 where it is not a date the views write.
-// By hand: the list reads tens of thousands of them.
-int sortableDate(QStringView text)
+// By hand, from the text as read: the list reads tens of thousands of them.
+template <typename Char>
+int sortableDate(const Char *text, qsizetype size)
 {
-    if (text.size() != 10 || text[4] != QLatin1Char(',') || text[7] != QLatin1Char(','))
+    if (size != 10 || text[4] != ',' || text[7] != ',')
         return 0;
     int value = 0;
     for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
+        const auto c = text[i];
+        if (c < '0' || c > '9')
             return 0;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + int(c - '0');
     }
     return QDate::isValid(value / 10000, value / 100 % 100, value % 100) ? value : 0;
 }
@@ -125,15 +129,117 @@ QString sql(const SqlDialect &d, const DueSource &s, bool counts = false)
     text += QStringLiteral(" WHERE %1 > '' AND %1 <= ?").arg(date);
     if (!s.doneField.isEmpty())
         text += QStringLiteral(" AND (r.%1 IS NULL OR r.%1 = '')").arg(q(s.doneField));
-    if (counts)
-        text += QStringLiteral(" GROUP BY ") + date;
+    // By date, as the index on it holds the rows: the sources are merged, not sorted.
+    text += (counts ? QStringLiteral(" GROUP BY ") : QStringLiteral(" ORDER BY ")) + date;
     return text;
 }
 
+// The rows of one source's query, stepped forward, a column at a time. On a
+// SQLite file through the engine's own statement, whose text is read as
+// stored (no value is made of a column until it is asked for); elsewhere
+// through the driver, value by value.
+class SourceRows
+{
+public:
+    explicit SourceRows(Database &db) : m_db(db), m_query(db.connection())
+    {
+        const QVariant handle = db.connection().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_connection = *static_cast<sqlite3 *const *>(handle.constData());
+        m_query.setForwardOnly(true);
+    }
+    ~SourceRows()
+    {
+        if (m_statement)
+            sqlite3_finalize(m_statement);
+    }
+    SourceRows(const SourceRows &) = delete;
+    SourceRows &operator=(const SourceRows &) = delete;
+
+    bool run(const QString &sql, const QString &until, QString *error)
+    {
+        if (!m_connection) {
+            m_query.prepare(sql);
+            m_query.addBindValue(until);
+            return m_query.exec() || fail(m_query.lastError(), error);
+        }
+        const QByteArray text = sql.toUtf8();
+        m_until = until.toUtf8();
+        if (sqlite3_prepare_v2(m_connection, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK
+            || sqlite3_bind_text(m_statement, 1, m_until.constData(), int(m_until.size()), SQLITE_STATIC) != SQLITE_OK)
+            return failed(error);
+        return true;
+    }
+
+    // False after the last row, and on an error (then error() says why).
+    bool next()
+    {
+        if (!m_connection) {
+            if (m_query.next())
+                return true;
+            if (m_query.lastError().isValid())
+                fail(m_query.lastError(), &m_error);
+            return false;
+        }
+        const int stepped = sqlite3_step(m_statement);
+        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+            failed(&m_error);
+        return stepped == SQLITE_ROW;
+    }
+    const QString &error() const { return m_error; }
+
+    bool isNull(int column) const
+    {
+        return m_connection ? sqlite3_column_type(m_statement, column) == SQLITE_NULL : m_query.isNull(column);
+    }
+    qint64 number(int column) const
+    {
+        return m_connection ? sqlite3_column_int64(m_statement, column) : m_query.value(column).toLongLong();
+    }
+    QString text(int column) const
+    {
+        if (!m_connection)
+            return m_query.value(column).toString();
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
+    }
+    // A sortable date as YYYYMMDD, or 0.
+    int date(int column) const
+    {
+        if (!m_connection) {
+            const QString text = m_query.value(column).toString();
+            return sortableDate(text.utf16(), text.size());
+        }
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return utf8 ? sortableDate(utf8, sqlite3_column_bytes(m_statement, column)) : 0;
+    }
+
+private:
+    bool fail(const QSqlError &why, QString *error)
+    {
+        *error = m_db.describe(why);
+        return false;
+    }
+    // The engine's error, in the program's words as the driver's would be.
+    bool failed(QString *error)
+    {
+        return fail(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_connection)),
+                              QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_connection))),
+                    error);
+    }
+
+    Database &m_db;
+    QSqlQuery m_query;
+    sqlite3 *m_connection = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    QByteArray m_until;
+    QString m_error;
+};
+
 // Runs each source's query, a file opened once for the sources it holds, and
-// hands the query, stepped to before its first row, to `read`.
+// hands its rows, before the first, to `read`; false on an error of either.
 bool forEachSource(const DataDirectory &dir, const QString &until, bool counts, QString *error,
-                   const std::function<void(qsizetype source, const DueSource &s, QSqlQuery &q)> &read)
+                   const std::function<void(qsizetype source, const DueSource &s, SourceRows &rows)> &read)
 {
     std::unique_ptr<Database> db;
     DbFile openFile = DbFile::Data;
@@ -147,18 +253,74 @@ bool forEachSource(const DataDirectory &dir, const QString &until, bool counts, 
                 return false;
             openFile = info.file;
         }
-        QSqlQuery q(db->connection());
-        q.setForwardOnly(true);
-        bool ok = q.prepare(sql(db->dialect(), s, counts));
-        q.addBindValue(until);
-        ok = ok && q.exec();
-        if (!ok) {
-            *error = db->describe(q.lastError());
+        SourceRows rows(*db);
+        if (!rows.run(sql(db->dialect(), s, counts), until, error))
+            return false;
+        read(source, s, rows);
+        if (!rows.error().isEmpty()) {
+            *error = rows.error();
             return false;
         }
-        read(source, s, q);
     }
     return true;
+}
+
+// The order of the list: by date, then section, reference, source (in the
+// order of sources()) and record.
+bool listedBefore(const DueItem &a, size_t sourceA, const DueItem &b, size_t sourceB)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.section != b.section)
+        return a.section < b.section;
+    if (const int c = a.reference.compare(b.reference); c != 0)
+        return c < 0;
+    if (sourceA != sourceB)
+        return sourceA < sourceB;
+    return a.recordId < b.recordId;
+}
+
+// One source's lines, read by date, in the list's order: the lines of each
+// date put in order among themselves.
+void sortSourceLines(std::vector<DueItem> &lines)
+{
+    auto byDate = [](const DueItem &a, const DueItem &b) { return a.date < b.date; };
+    // An engine that orders the date texts otherwise is put right.
+    if (!std::is_sorted(lines.begin(), lines.end(), byDate))
+        std::stable_sort(lines.begin(), lines.end(), byDate);
+    for (auto day = lines.begin(); day != lines.end();) {
+        const int date = day->date;
+        const auto next = std::find_if(day, lines.end(), [date](const DueItem &i) { return i.date != date; });
+        // Mostly in order already: the index holds a date's rows by reference
+        // or by entry, which rarely differ.
+        auto inOrder = [](const DueItem &a, const DueItem &b) { return listedBefore(a, 0, b, 0); };
+        if (next - day > 1 && !std::is_sorted(day, next, inOrder))
+            std::sort(day, next, inOrder);
+        day = next;
+    }
+}
+
+// The sources' lines, each in the list's order, as one list.
+QList<DueItem> mergeSourceLines(std::vector<std::vector<DueItem>> lines)
+{
+    qsizetype total = 0;
+    for (const auto &l : lines)
+        total += qsizetype(l.size());
+    QList<DueItem> merged;
+    merged.reserve(total);
+    std::vector<size_t> next(lines.size(), 0);
+    for (;;) {
+        // Six sources at most: the first of their next lines by a look at each.
+        size_t first = lines.size();
+        for (size_t s = 0; s < lines.size(); ++s) {
+            if (next[s] < lines[s].size()
+                && (first == lines.size() || listedBefore(lines[s][next[s]], s, lines[first][next[first]], first)))
+                first = s;
+        }
+        if (first == lines.size())
+            return merged;
+        merged.append(std::move(lines[first][next[first]++]));
+    }
 }
 
 const DueItem::Kind allKinds[] = {DueItem::Kind::Action, DueItem::Kind::Assessment, DueItem::Kind::Review,
@@ -204,52 +366,32 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
 {
     const QString until = today.addDays(horizonDays).toString(sortableFormat);
     const int todayNumber = dayNumber(yyyymmdd(today));
-    std::vector<DueItem> read;
-    // The order of the list, as one number per line (date, section, source)
-    // and the reference where those are equal.
-    struct Place {
-        quint64 key;
-        qsizetype index;
-    };
-    std::vector<Place> places;
-    const bool ok = forEachSource(dir, until, false, error, [&](qsizetype source, const DueSource &s, QSqlQuery &q) {
+    // Each source's lines in the list's order, then merged.
+    std::vector<std::vector<DueItem>> read(size_t(sources().size()));
+    const bool ok = forEachSource(dir, until, false, error, [&](qsizetype source, const DueSource &s, SourceRows &rows) {
         const QString word = kindWord(s.kind);
-        while (q.next()) {
-            const int date = sortableDate(q.value(6).toString());
+        std::vector<DueItem> &lines = read[size_t(source)];
+        while (rows.next()) {
+            const int date = rows.date(6);
             if (date == 0)
                 continue; // not a date the views write; nothing to judge by
-            DueItem &item = read.emplace_back();
+            DueItem &item = lines.emplace_back();
             item.section = s.section;
             item.kind = s.kind;
-            item.entryId = q.value(0).toLongLong();
-            const QVariant record = q.value(1);
-            item.recordId = record.isNull() ? -1 : record.toLongLong();
-            item.reference = q.value(2).toString();
-            item.name = q.value(3).toString();
-            item.what = s.titleField.isEmpty() ? word : q.value(4).toString();
-            item.forWhom = q.value(5).toString();
+            item.entryId = rows.number(0);
+            item.recordId = rows.isNull(1) ? -1 : rows.number(1);
+            item.reference = rows.text(2);
+            item.name = rows.text(3);
+            item.what = s.titleField.isEmpty() ? word : rows.text(4);
+            item.forWhom = rows.text(5);
             item.date = date;
             item.days = dayNumber(date) - todayNumber;
-            places.push_back({quint64(date) << 16 | quint64(s.section) << 8 | quint64(source), qsizetype(read.size()) - 1});
         }
+        sortSourceLines(lines);
     });
     if (!ok)
         return std::nullopt;
-    std::sort(places.begin(), places.end(), [&read](const Place &a, const Place &b) {
-        const quint64 aDay = a.key >> 8, bDay = b.key >> 8; // date and section
-        if (aDay != bDay)
-            return aDay < bDay;
-        if (const int c = read[a.index].reference.compare(read[b.index].reference); c != 0)
-            return c < 0;
-        if (a.key != b.key)
-            return a.key < b.key;
-        return read[a.index].recordId < read[b.index].recordId;
-    });
-    QList<DueItem> items;
-    items.reserve(qsizetype(read.size()));
-    for (const Place &p : places)
-        items.append(std::move(read[p.index]));
-    return items;
+    return mergeSourceLines(std::move(read));
 }
 
 DueCounts countDue(const QList<DueItem> &items)
@@ -265,13 +407,13 @@ std::optional<DueCounts> readDueCounts(const DataDirectory &dir, const QDate &to
     const QString until = today.addDays(horizonDays).toString(sortableFormat);
     const int todayNumber = dayNumber(yyyymmdd(today));
     DueCounts counts;
-    const bool ok = forEachSource(dir, until, true, error, [&](qsizetype, const DueSource &s, QSqlQuery &q) {
-        while (q.next()) {
-            const int date = sortableDate(q.value(0).toString());
+    const bool ok = forEachSource(dir, until, true, error, [&](qsizetype, const DueSource &s, SourceRows &rows) {
+        while (rows.next()) {
+            const int date = rows.date(0);
             if (date == 0)
                 continue; // left out of the list alike
             const bool overdue = dayNumber(date) < todayNumber;
-            (overdue ? counts.overdue : counts.soon)[size_t(s.kind)] += q.value(1).toLongLong();
+            (overdue ? counts.overdue : counts.soon)[size_t(s.kind)] += rows.number(1);
         }
     });
     if (!ok)

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace aldmere::history {
 
 namespace {
@@ -196,9 +198,35 @@ QString lockStillNeeded(Database &db)
     return db.dialect().lockForAppend(db.dialect().quoteIdentifier(tableName()));
 }
 
-void noteLocked(Database &db) { db.setTransactionNote(lockedNote(), true); }
+QString lastLineQuery(Database &db)
+{
+    const SqlDialect &d = db.dialect();
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
+        .arg(d.quoteIdentifier(QStringLiteral("Line_Hash")), d.quoteIdentifier(tableName()),
+             d.quoteIdentifier(QStringLiteral("Line")));
+}
 
-bool append(Database &db, QList<Line> &lines, QString *error)
+void noteLocked(Database &db, const QVariant &lastLineHash)
+{
+    db.setTransactionNote(lockedNote(), true);
+    // An empty history has no last line: its hash is the empty text.
+    db.setTransactionNote(lastLineNote(), lastLineHash.toString());
+}
+
+void append(Database &db, QList<Line> lines)
+{
+    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    const QString user = userName();
+    const QString file = fileNameOf(db);
+    for (Line &l : lines) {
+        l.timeUtc = time;
+        l.user = user;
+        l.file = file;
+    }
+    db.holdHistory(lines);
+}
+
+bool writeLines(Database &db, QList<Line> &lines, QString *error)
 {
     const SqlDialect &d = db.dialect();
     const QString quoted = d.quoteIdentifier(tableName());
@@ -210,27 +238,26 @@ bool append(Database &db, QList<Line> &lines, QString *error)
             *error = db.lastError();
             return false;
         }
-        noteLocked(db);
+        db.setTransactionNote(lockedNote(), true);
     }
-    // Under this transaction's lock the last line is the one it wrote last:
-    // nobody else can have appended since.
+    // Under this transaction's lock the last line is the one read when the
+    // lock was taken: nobody else can have appended since.
     const bool locking = !d.lockForAppend(quoted).isEmpty();
     QString previous;
     if (const QVariant noted = db.transactionNote(lastLineNote()); locking && noted.isValid()) {
         previous = noted.toString();
     } else {
-        const auto last = db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
-                                        .arg(d.quoteIdentifier(QStringLiteral("Line_Hash")), quoted,
-                                             d.quoteIdentifier(QStringLiteral("Line"))));
+        const auto last = db.scalar(lastLineQuery(db));
         if (!last) {
             *error = db.lastError();
             return false;
         }
         previous = last->toString();
     }
-    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    const QString user = userName();
-    const QString file = fileNameOf(db);
+    for (Line &l : lines) {
+        l.hash = chainHash(previous, l);
+        previous = l.hash;
+    }
 
     QStringList names, marks;
     for (const FieldDef &f : table().fields) {
@@ -240,44 +267,24 @@ bool append(Database &db, QList<Line> &lines, QString *error)
         marks << QStringLiteral("?");
     }
     const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    for (Line &l : lines) {
-        l.timeUtc = time;
-        l.user = user;
-        l.file = file;
-        l.hash = chainHash(previous, l);
-        previous = l.hash;
-    }
-    auto valuesOf = [](const Line &l) {
-        return QVariantList{l.timeUtc, l.user, l.file, l.table, l.rowKey, l.entryId, l.change, l.field, l.oldValue,
-                            l.newValue, l.hash};
-    };
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoted, names.join(QStringLiteral(", ")));
-    if (!d.returningKey().isEmpty()) {
-        // All lines in one statement; the numbers come back in the order given.
-        QStringList rows;
+    // The lines in the order given, so that the numbers follow the chain; as
+    // many in one statement as keep well inside every engine's count of marks.
+    constexpr qsizetype rowsPerStatement = 500;
+    for (qsizetype from = 0; from < lines.size(); from += rowsPerStatement) {
+        const qsizetype n = std::min(rowsPerStatement, lines.size() - from);
         QVariantList params;
-        for (const Line &l : std::as_const(lines)) {
-            rows << row;
-            params << valuesOf(l);
+        for (qsizetype i = from; i < from + n; ++i) {
+            const Line &l = lines[i];
+            params << l.timeUtc << l.user << l.file << l.table << l.rowKey << l.entryId << l.change << l.field
+                   << l.oldValue << l.newValue << l.hash;
         }
-        auto q = db.execPrepared(insert + rows.join(QStringLiteral(", ")) + d.returningKey(), params);
+        auto q = db.execPrepared(insert + QStringList(n, row).join(QStringLiteral(", ")), params);
         if (!q) {
             *error = db.lastError();
             return false;
         }
-        for (Line &l : lines)
-            l.number = q->next() ? q->value(0).toLongLong() : 0;
         q->finish();
-    } else {
-        for (Line &l : lines) {
-            auto q = db.execPrepared(insert + row, valuesOf(l));
-            if (!q) {
-                *error = db.lastError();
-                return false;
-            }
-            l.number = q->lastInsertId().toLongLong();
-            q->finish();
-        }
     }
     if (locking)
         db.setTransactionNote(lastLineNote(), previous);

@@ -61,13 +61,19 @@ bool hasTable(Database &db);
 
 // The statement that keeps other users from appending to the history until
 // this transaction ends, where the engine needs one and the transaction does
-// not hold it yet; empty otherwise. A writer that runs it notes so.
+// not hold it yet; empty otherwise. A writer that runs it, and the statement
+// that reads the last line's hash after it, notes so with that hash.
 QString lockStillNeeded(Database &db);
-void noteLocked(Database &db);
+QString lastLineQuery(Database &db);
+void noteLocked(Database &db, const QVariant &lastLineHash);
 
-// Fills in time, user, file and hash and appends the lines, inside the caller's
-// transaction.
-bool append(Database &db, QList<Line> &lines, QString *error);
+// Fills in time, user and file and hands the lines to the caller's
+// transaction, which writes them when it commits (Database::holdHistory).
+void append(Database &db, QList<Line> lines);
+
+// Chains the lines on from the last one stored and writes them, in one
+// statement where they fit, inside the caller's transaction.
+bool writeLines(Database &db, QList<Line> &lines, QString *error);
 
 // Every line of one entry (its `ID`), newest first.
 std::optional<QList<Line>> entryLines(Database &db, qint64 entryId, QString *error);

@@ -52,6 +52,12 @@ public:
     std::optional<SqlFragment> searchIndexNarrowing(const SearchIndex &index, const QString &quotedKey,
                                                     const QString &quotedField, const JetPattern &pattern) const override;
     std::optional<SqlFragment> searchIndexCandidates(const SearchIndex &index, const JetPattern &pattern) const override;
+    // A citext column groups by the server's lower(), which its case-blind regular
+    // expressions do not always follow (the Kelvin sign); the text itself does.
+    QString likeGroupingTerm(const QString &quotedField) const override
+    {
+        return QStringLiteral("CAST(%1 AS text)").arg(quotedField);
+    }
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString returningKey() const override { return QStringLiteral(" RETURNING rowid"); }

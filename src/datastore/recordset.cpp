@@ -77,10 +77,7 @@ history::Line historyLine(const TableDef &table, qint64 key, const QVariant &ent
 // the write is undone.
 bool finishWrite(Database &db, QList<history::Line> &lines, QString *error)
 {
-    if (!history::append(db, lines, error)) {
-        db.endWrite(false);
-        return false;
-    }
+    history::append(db, lines);
     if (!db.endWrite(true)) {
         *error = db.lastError();
         return false;
@@ -150,6 +147,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
         m_lastBaseKey = last->isNull() ? 0 : last->toLongLong();
     }
     m_open = true;
+    m_addingOnly = !readKeys;
     m_db->attach(this);
     if (!readKeys) {
         m_spanAtStart = m_spanAtEnd = true;
@@ -201,6 +199,8 @@ void Recordset::close()
     m_mode = Mode::None;
     m_pending.clear();
     m_lastAdded = -1;
+    m_lastAddedRow = QSqlRecord();
+    m_lastAddedWrites = -1;
     m_noMatch = false;
     m_journal.clear();
 }
@@ -703,7 +703,25 @@ bool Recordset::moveToLastAdded()
     const auto it = std::find(m_added.rbegin(), m_added.rend(), m_lastAdded);
     if (it == m_added.rend())
         return fail(QStringLiteral("The row last added is gone"));
-    return moveTo(Place::Added, int(m_added.rend() - it) - 1, Direction::Forward);
+    const int at = int(m_added.rend() - it) - 1;
+    if (m_lastAddedWrites < 0 || m_lastAddedWrites != m_db->m_writes)
+        return moveTo(Place::Added, at, Direction::Forward);
+    // Nothing was written since the add returned the row: it is as read now.
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_outcome = Outcome::Written;
+    m_conflicts.clear();
+    m_currentDeleted = false;
+    m_goneElsewhere = false;
+    m_error.clear();
+    m_place = Place::Added;
+    m_at = at;
+    m_current = KeyRow{m_lastAdded, {}};
+    m_record = m_lastAddedRow;
+    addObjectPlaceholders(m_record);
+    m_objectsLoaded = false;
+    m_recordValid = true;
+    return true;
 }
 
 // The index in m_added of the nearest row at or after (before) `from` that
@@ -911,11 +929,15 @@ bool Recordset::update()
         marks << QStringLiteral("?");
         params << v;
     }
+    // Where the engine can, the row comes back whole with its key, sparing
+    // the read of the move to it that usually follows in a set that reads rows.
+    const QString returnsRow =
+        m_addingOnly ? QString() : d.returningColumns(QStringList{d.rowKey()} + rowColumns(false));
     const QString sql = (cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable())
                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                               .arg(quotedTable(), cols.join(QStringLiteral(", ")),
                                                    marks.join(QStringLiteral(", "))))
-                        + d.returningKey();
+                        + (returnsRow.isEmpty() ? d.returningKey() : returnsRow);
     if (!m_db->beginWrite())
         return fail(m_db->lastError());
     auto q = m_db->execPrepared(sql, params);
@@ -924,8 +946,17 @@ bool Recordset::update()
         m_db->endWrite(false);
         return fail(why);
     }
-    const qint64 key = d.returningKey().isEmpty() ? q->lastInsertId().toLongLong()
-                                                  : (q->next() ? q->value(0).toLongLong() : -1);
+    qint64 key = -1;
+    QSqlRecord row;
+    if (d.returningKey().isEmpty()) {
+        key = q->lastInsertId().toLongLong();
+    } else if (q->next()) {
+        key = q->value(0).toLongLong();
+        if (!returnsRow.isEmpty()) {
+            row = q->record();
+            row.remove(0);
+        }
+    }
     q->finish();
     {
         const FieldDef *counter = m_table.counter();
@@ -953,6 +984,8 @@ bool Recordset::update()
     // The cursor stays where it was, also at the end.
     m_added.push_back(key);
     m_lastAdded = key;
+    m_lastAddedRow = row;
+    m_lastAddedWrites = row.isEmpty() ? -1 : m_db->m_writes;
     if (m_db->transactionDepth() > 0)
         m_journal.push_back({m_db->transactionDepth(), true, key, int(m_added.size()) - 1});
     m_mode = Mode::None;

@@ -178,6 +178,7 @@ private:
     Criteria m_where;
     QStringList m_orderBy;
     bool m_open = false;
+    bool m_addingOnly = false; // opened by openForAdding: never reads a row
     // The rows of the file in the set: those whose key is at most
     // m_lastBaseKey and that match m_where, in (sort fields, key) order.
     qint64 m_lastBaseKey = -1;
@@ -204,6 +205,10 @@ private:
     Mode m_mode = Mode::None;
     QList<QPair<QString, QVariant>> m_pending;
     qint64 m_lastAdded = -1;
+    // The last added row as the engine returned it from the INSERT, while the
+    // connection has written nothing since (Database's count of writes).
+    QSqlRecord m_lastAddedRow;
+    qint64 m_lastAddedWrites = -1;
     bool m_noMatch = false;
     mutable QString m_error;
     Outcome m_outcome = Outcome::Written;

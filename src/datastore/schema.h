@@ -20,7 +20,7 @@ const QList<PickListDef> &pickLists();
 
 // The indexes of a table, each as its fields: the key of detail rows, the
 // browse order of the entries, the dates What Is Due reads, the value of pick
-// lists and the section of saved selections.
+// lists, the section of saved selections and a field graphs count by its values.
 QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &table);
 // Indexes earlier versions made that one of those now stands in for: an
 // older file loses them when it gains their successor.

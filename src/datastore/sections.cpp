@@ -49,7 +49,8 @@ AddedEntry addEntry(Recordset &entries, Section section, QString *error)
     const SectionInfo &info = sectionInfo(section);
     Database &db = entries.database();
     AddedEntry added;
-    TransactionGuard transaction(db);
+    // Any refused row gives up the whole entry: no write needs a savepoint of its own.
+    TransactionGuard transaction(db, Database::WriteFailure::EndsTransaction);
     auto failed = [&](const QString &why) {
         *error = why;
         return AddedEntry{};

@@ -50,6 +50,11 @@ public:
     // separated by blanks, or null over no rows. Read it with likeCountsFrom().
     virtual SqlFragment likeCounts(const QString &field, const QList<JetPattern> &patterns) const;
     static std::optional<QList<qint64>> likeCountsFrom(const QVariant &value, qsizetype patterns);
+    // What to group a field's rows by so that the rows of one group meet every
+    // likeCondition() alike: one group then stands for all its rows. The field
+    // itself where its collation folds no more than Like does (SQLite's NOCASE
+    // folds ASCII letters only), so that an index on it serves the grouping.
+    virtual QString likeGroupingTerm(const QString &quotedField) const { return quotedField; }
 
     // The full-text search index of a table (see SearchIndex). The base has
     // none: every Like scans, which is always right, only slower.

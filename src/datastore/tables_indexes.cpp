@@ -20,6 +20,10 @@ QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &ta
     // What Is Due reads its dates by range, and the rest of its lines from
     // the same index.
     indexes << dueIndexes(database.file, table.name);
+    // Graphs count a field of few values by its values, which an index lists
+    // with their rows without reading the rows.
+    if (database.file == DbFile::Event && table.name == QLatin1String("Details"))
+        indexes << QStringList{QStringLiteral("Event_Category")};
     if (database.file == DbFile::Data)
         indexes << QStringList{QStringLiteral("Data")};
     if (table.name == QLatin1String("Report_Selections"))

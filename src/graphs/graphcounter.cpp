@@ -77,6 +77,49 @@ std::optional<CountQuery> GraphCounter::buildQuery(Section section, const DataLi
     return CountQuery{table, field, criteria, pattern, text};
 }
 
+std::optional<QList<qint64>> GraphCounter::countByValue(Database &db, const std::vector<CountQuery> &lines)
+{
+    if (lines.empty())
+        return std::nullopt;
+    const QString &table = lines.front().table;
+    const QString &field = lines.front().field;
+    const SqlDialect &dialect = db.dialect();
+    const QString indexName = dialect.indexName(table, {field});
+    const QStringList indexes = dialect.indexNames(db.connection());
+    if (!std::any_of(indexes.begin(), indexes.end(),
+                     [&](const QString &name) { return name.compare(indexName, Qt::CaseInsensitive) == 0; }))
+        return std::nullopt;
+    const QString quoted = dialect.quoteIdentifier(field);
+    const QString group = dialect.likeGroupingTerm(quoted);
+    QStringList sums;
+    QVariantList params;
+    for (const CountQuery &line : lines) {
+        if (line.table != table || line.field != field || !line.like)
+            return std::nullopt;
+        const SqlFragment where = line.criteria.toSql(dialect);
+        sums << QStringLiteral("sum(CASE WHEN %1 THEN rows_of_value ELSE 0 END)").arg(where.sql);
+        params += where.params;
+    }
+    params << valuesCountedByValue + 1;
+    // The field's name stands for its value in the grouped rows, so that each condition reads as in a scan.
+    const QString sql = QStringLiteral("SELECT count(*), %1 FROM (SELECT %2 AS %3, count(*) AS rows_of_value "
+                                       "FROM %4 GROUP BY %2 LIMIT ?) AS by_value")
+                            .arg(sums.join(QStringLiteral(", ")), group, quoted, dialect.quoteIdentifier(table));
+    const auto row = db.firstRow(sql, params);
+    if (!row || row->size() != qsizetype(lines.size()) + 1 || row->at(0).toLongLong() > valuesCountedByValue)
+        return std::nullopt;
+    QList<qint64> counts;
+    for (qsizetype k = 1; k < row->size(); ++k) {
+        bool ok = true;
+        // No rows sum to null; a server sums to a decimal.
+        const qint64 n = row->at(k).isNull() ? 0 : row->at(k).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        counts << n;
+    }
+    return counts;
+}
+
 namespace {
 
 // Reading a row by its key costs about four times reading it in a pass (and
@@ -132,8 +175,9 @@ bool countThroughIndex(Database &db, const QString &table, const std::vector<std
     return true;
 }
 
-// The lines that count in the same table are counted through the search
-// index where that reads less (above), else in one pass over it: the Like
+// The lines that count in the same table are counted by value where their
+// field allows, the rest through the search index where that reads less
+// (above), else in one pass over the table: the Like
 // lines of one field by one aggregate, which matches each distinct value
 // once, the other lines by a conditional count each. A pass or a count that
 // fails leaves its lines uncounted, to be counted one by one.
@@ -146,7 +190,32 @@ std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector
             tables << q->table;
     }
     for (const QString &table : std::as_const(tables)) {
-        if (countThroughIndex(db, table, queries, counts))
+        // The lines left after those counted by value.
+        std::vector<std::optional<CountQuery>> rest = queries;
+        QStringList likeFields;
+        for (const auto &q : queries) {
+            if (q && q->table == table && q->like && !likeFields.contains(q->field))
+                likeFields << q->field;
+        }
+        for (const QString &field : std::as_const(likeFields)) {
+            std::vector<size_t> lines;
+            std::vector<CountQuery> lineQueries;
+            for (size_t i = 0; i < queries.size(); ++i) {
+                if (queries[i] && queries[i]->table == table && queries[i]->like && queries[i]->field == field) {
+                    lines.push_back(i);
+                    lineQueries.push_back(*queries[i]);
+                }
+            }
+            if (const auto byValue = GraphCounter::countByValue(db, lineQueries)) {
+                for (size_t j = 0; j < lines.size(); ++j) {
+                    counts[lines[j]] = byValue->at(qsizetype(j));
+                    rest[lines[j]].reset();
+                }
+            }
+        }
+        if (std::none_of(rest.begin(), rest.end(), [&](const auto &q) { return q && q->table == table; }))
+            continue;
+        if (countThroughIndex(db, table, rest, counts))
             continue;
         // One column of the pass: the Like lines of `likeField`, or one other line.
         struct Column {
@@ -154,8 +223,8 @@ std::vector<std::optional<qint64>> countTogether(Database &db, const std::vector
             std::vector<size_t> lines;
         };
         std::vector<Column> columns;
-        for (size_t i = 0; i < queries.size(); ++i) {
-            const auto &q = queries[i];
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const auto &q = rest[i];
             if (!q || q->table != table)
                 continue;
             const auto same = std::find_if(columns.begin(), columns.end(),

@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace aldmere {
+
+class Database;
 
 // The count query of an ordinary data line: rows of `table` meeting `criteria`.
 struct CountQuery {
@@ -43,6 +46,14 @@ public:
     // The query of an ordinary line, or nothing when the section offers no
     // such field or the match text of a Like line is no pattern.
     static std::optional<CountQuery> buildQuery(Section section, const DataLine &line);
+    // Counts Like lines, all on one field of one table, from the field's
+    // values: each value with the number of its rows, read from the field's
+    // own index, and each line's condition asked once per value. Nothing when
+    // the field has no index of its own or more than valuesCountedByValue
+    // values (a reference, say); after reading that many, the caller counts
+    // another way.
+    static constexpr qint64 valuesCountedByValue = 8192;
+    static std::optional<QList<qint64>> countByValue(Database &db, const std::vector<CountQuery> &lines);
     // Why a Like line's match text is no pattern, or empty when it is one.
     static QString patternError(const QString &matchText);
 

@@ -47,10 +47,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace aldmere {
 
@@ -125,6 +127,10 @@ MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent),
 
 MainWindow::~MainWindow()
 {
+    if (m_dueCounter) {
+        m_dueCounter->wait();
+        delete m_dueCounter;
+    }
     for (auto &views : m_views)
         views.reset();
     for (EntryController *c : m_controllers) {
@@ -490,25 +496,47 @@ void MainWindow::buildSearchIndexes()
 
 void MainWindow::showDueNotice()
 {
-    const int horizon = dueHorizon::read(m_session.dataDirectory);
-    QString error;
-    // Counted, not read: at a start-up over large sections the lines would
-    // cost far more. Unreadable here, the list itself says why when it is opened.
-    const auto counts = readDueCounts(DataDirectory(m_session.dataDirectory), QDate::currentDate(), horizon, &error);
-    const QString text = counts ? dueSummary(*counts, horizon) : QString();
     if (!m_dueNotice) {
         m_dueNotice = new QToolButton(this);
         m_dueNotice->setObjectName(QStringLiteral("dueNotice"));
         m_dueNotice->setAutoRaise(true);
         m_dueNotice->setToolTip(QStringLiteral("Show What Is Due"));
+        m_dueNotice->setVisible(false);
         connect(m_dueNotice, &QToolButton::clicked, this, [this] {
             openBinder();
             showDue();
         });
         statusBar()->addWidget(m_dueNotice);
     }
-    m_dueNotice->setText(text);
-    m_dueNotice->setVisible(!text.isEmpty());
+    if (m_dueCounter) {
+        m_dueCountAgain = true; // what it counts may be out of date already
+        return;
+    }
+    const int horizon = dueHorizon::read(m_session.dataDirectory);
+    const QString dataDirectory = m_session.dataDirectory;
+    // Counted, not read, and on connections of its own in the background: over
+    // large sections even the counts take seconds, and the binder needs none of
+    // them. Unreadable here, the list itself says why when it is opened.
+    m_dueCounter = QThread::create([this, dataDirectory, horizon] {
+        QString error;
+        const auto counts = readDueCounts(DataDirectory(dataDirectory), QDate::currentDate(), horizon, &error);
+        const QString text = counts ? dueSummary(*counts, horizon) : QString();
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                m_dueNotice->setText(text);
+                m_dueNotice->setVisible(!text.isEmpty());
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_dueCounter, &QThread::finished, this, [this] {
+        QThread *done = std::exchange(m_dueCounter, nullptr);
+        done->wait(); // finished comes just before the thread ends
+        delete done;
+        if (std::exchange(m_dueCountAgain, false))
+            showDueNotice();
+    });
+    m_dueCounter->start(QThread::LowPriority);
 }
 
 void MainWindow::showDue()

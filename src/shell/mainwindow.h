@@ -15,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QThread;
 class QToolButton;
 class QVBoxLayout;
 
@@ -69,6 +70,7 @@ public:
     void showHistory();
     // The status bar's notice of what is due, shown after start-up; null before.
     QToolButton *dueNotice() const { return m_dueNotice; }
+    // Counts what is due in the background and shows it in the notice when known.
     void showDueNotice();
     void buildSearchIndexes();
     // File > Print: the report view over the section's saved selections.
@@ -151,6 +153,8 @@ private:
     QToolButton *m_searchBackArrow = nullptr;
     QToolButton *m_searchForwardArrow = nullptr;
     QToolButton *m_dueNotice = nullptr;
+    QThread *m_dueCounter = nullptr;
+    bool m_dueCountAgain = false;
     ProgressGauge *m_gauge = nullptr;
     QLabel *m_entryPlace = nullptr;
     QLabel *m_dataPlace = nullptr;

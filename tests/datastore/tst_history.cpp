@@ -80,6 +80,10 @@ private slots:
     void writeOverAnotherUsersChangeRecordsTheStoredOldValue();
     void writesThatDoNotHappenLeaveNoLine();
     void writeWhoseHistoryFailsIsUndone();
+    void writeRefusedTheHistorysLockSaysSo();
+    void addRefusedPartWayLeavesNoRowAndNoLine();
+    void refusedWriteInsideATransaction_data();
+    void refusedWriteInsideATransaction();
     void chainHoldsThroughAPartlyRolledBackTransaction();
     void chainVerifiesAndFindsLinesChangedByHand_data();
     void chainVerifiesAndFindsLinesChangedByHand();
@@ -225,9 +229,10 @@ void HistoryTest::writesThatDoNotHappenLeaveNoLine()
         QVERIFY(rs.update());
         QVERIFY(rs.addNew());
         QVERIFY(rs.update());
-        QVERIFY(lineCount(db) > before.size());
+        QCOMPARE(*db.count("Detail"), 2);
     }
     QCOMPARE(allLines(db), before);
+    QCOMPARE(*db.count("Detail"), 1);
 
     // Refused for another user's change: no line.
     rs.setCheckConflicts(true);
@@ -279,6 +284,110 @@ void HistoryTest::writeWhoseHistoryFailsIsUndone()
     QVERIFY(!rs.deleteCurrent());
     QCOMPARE(*db.count("Detail"), 1);
     QCOMPARE(db.scalar("SELECT Risk_Reference FROM Detail")->toString(), "R1");
+}
+
+// Another user appending to the history holds its lock (on a folder, the
+// file's): the write is refused in plain words, as for a row they hold.
+void HistoryTest::writeRefusedTheHistorysLockSaysSo()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    Database &db = *s.db;
+    Recordset rs(db);
+    QVERIFY(addAndReopen(rs, "Risk_Reference", "R1"));
+    const QStringList before = allLines(db);
+
+    Database locker(db.definition());
+    QVERIFY(locker.open(s.path()));
+    if (test::onServer())
+        QVERIFY(locker.exec("BEGIN") && locker.exec("LOCK TABLE Change_History IN EXCLUSIVE MODE"));
+    else
+        QVERIFY(locker.exec("BEGIN IMMEDIATE"));
+    QVERIFY(db.setBusyTimeout(50));
+    QVERIFY(rs.setValue("Risk_Description", "waited"));
+    QVERIFY(!rs.update());
+    QCOMPARE(rs.outcome(), Recordset::Outcome::Failed);
+    QVERIFY2(rs.lastError().contains("in use by another user"), qPrintable(rs.lastError()));
+    QVERIFY(locker.exec("ROLLBACK"));
+    QCOMPARE(allLines(db), before);
+    QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+    QCOMPARE(allLines(db).last(), "Detail|Change|Risk_Description|<null>|waited");
+    QVERIFY(history::verify(db).intact);
+}
+
+// An entry whose last detail row is refused leaves nothing of itself: not
+// the entry row, not the rows before, not one line; the file goes on as before.
+void HistoryTest::addRefusedPartWayLeavesNoRowAndNoLine()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    Database &db = *s.db;
+    Recordset entries(db);
+    QVERIFY(openEntries(entries, Section::Risk));
+    QString error;
+    QVERIFY(addEntry(entries, Section::Risk, &error).id > 0);
+    const QStringList before = allLines(db);
+    QVERIFY(db.exec("DROP TABLE Notes"));
+
+    QCOMPARE(addEntry(entries, Section::Risk, &error).id, -1);
+    QVERIFY2(error.contains("Notes", Qt::CaseInsensitive), qPrintable(error));
+    QCOMPARE(allLines(db), before);
+    QCOMPARE(*db.count("Detail"), 1);
+    QCOMPARE(*db.count("Hazard"), 1);
+    QCOMPARE(*db.count("Risk_Tbl"), 1);
+
+    Recordset rs(db);
+    QVERIFY(addAndReopen(rs, "Risk_Reference", "R9"));
+    QCOMPARE(allLines(db).last(), "Detail|Add|Risk_Reference|<null>|R9");
+    const history::Verification v = history::verify(db);
+    QVERIFY2(v.intact, qPrintable(v.problem));
+}
+
+// A refused write is undone alone where the transaction carries on; where it
+// ends the transaction, the writes before it and their lines go too, and the
+// commit says why.
+void HistoryTest::refusedWriteInsideATransaction_data()
+{
+    QTest::addColumn<bool>("endsTransaction");
+    QTest::newRow("carries on") << false;
+    QTest::newRow("ends it") << true;
+}
+
+void HistoryTest::refusedWriteInsideATransaction()
+{
+    QFETCH(bool, endsTransaction);
+    test::ScratchDatabase s(DbFile::Risk);
+    Database &db = *s.db;
+    Recordset rs(db);
+    QVERIFY(addAndReopen(rs, "Risk_Reference", "R1"));
+    QStringList expected = allLines(db);
+    Recordset notes(db);
+    QVERIFY(notes.openForAdding("Notes"));
+    QVERIFY(db.exec("DROP TABLE Notes"));
+    {
+        TransactionGuard transaction(db, endsTransaction ? Database::WriteFailure::EndsTransaction
+                                                         : Database::WriteFailure::KeepsTransaction);
+        QVERIFY(rs.setValue("Risk_Description", "first"));
+        QVERIFY(rs.update());
+        QVERIFY(notes.addNew());
+        QVERIFY(!notes.update());
+        const QString refusal = notes.lastError();
+        QVERIFY(rs.setValue("Risk_Description", "second"));
+        QCOMPARE(rs.update(), !endsTransaction);
+        QCOMPARE(transaction.commit(), !endsTransaction);
+        if (endsTransaction)
+            QCOMPARE(db.lastError(), refusal);
+    }
+    if (!endsTransaction)
+        expected << "Detail|Change|Risk_Description|<null>|first" << "Detail|Change|Risk_Description|first|second";
+    QCOMPARE(allLines(db), expected);
+    QCOMPARE(db.scalar("SELECT Risk_Description FROM Detail")->toString(), endsTransaction ? "" : "second");
+
+    // Either way the file takes the next write, chained on.
+    rs.cancelUpdate();
+    QVERIFY(rs.requery());
+    QVERIFY(rs.setValue("Risk_Description", "third"));
+    QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+    const history::Verification v = history::verify(db);
+    QVERIFY2(v.intact, qPrintable(v.problem));
 }
 
 // One transaction chains its lines on from the last one it wrote; a rollback

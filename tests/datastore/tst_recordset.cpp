@@ -177,6 +177,7 @@ private slots:
     void openingReadsABoundedNumberOfKeys();
     void objectsAreReadOnlyWhenAskedFor();
     void countStaysRightWhoeverWrites();
+    void countOfADataSetOpenedAgain();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart_data();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart();
 };
@@ -809,6 +810,23 @@ void RecordsetTest::countStaysRightWhoeverWrites()
     QCOMPARE(reopened.position(), 0);
     QVERIFY(reopened.moveLast());
     QCOMPARE(reopened.position(), 3);
+}
+
+// Opened again for writing, a data set counts as before: where the engine
+// keeps no count, none is taken to be kept.
+void RecordsetTest::countOfADataSetOpenedAgain()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    addRisks(*s.db, {{"R1", ""}, {"R2", ""}, {"R3", ""}});
+    const QString path = s.path();
+    s.db->close();
+    Database db(schema::database(DbFile::Risk));
+    QVERIFY2(db.open(path, Database::Mode::ReadWrite), qPrintable(db.lastError()));
+    QCOMPARE(db.keepsRowCount("Detail"), !test::onServer());
+    QCOMPARE(*db.rowCount("Detail"), 3);
+    Recordset rs(db);
+    QVERIFY(rs.open("Detail", {}, {"Risk_Reference"}));
+    QCOMPARE(rs.count(), 3);
 }
 
 void RecordsetTest::countOfAnOlderFileIsMadeAtItsFirstWritableStart_data()

@@ -296,6 +296,115 @@ private slots:
         QCOMPARE(result.counts.at(0), count >= 0 ? count : data.count(DbFile::Event, QStringLiteral("Details")));
     }
 
+    // Like lines on a field with an index of its own are counted from its
+    // values, a condition asked once per value; each count is the scan's.
+    void countsByValueEqualTheScan_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count"); // -1: every row
+        QTest::newRow("letter case") << "SLIP" << qint64(4);
+        QTest::newRow("accent and case") << "ÉTAPE" << qint64(3);
+        QTest::newRow("no accent is another letter") << "etape" << qint64(1);
+        QTest::newRow("quote") << "O'Brien" << qint64(1);
+        QTest::newRow("quote inside") << "n's f" << qint64(1);
+        QTest::newRow("percent and underscore") << "50%_" << qint64(1);
+        QTest::newRow("percent alone") << "%" << qint64(1);
+        QTest::newRow("any run") << "s*ip" << qint64(4);
+        QTest::newRow("one character") << "s?ip" << qint64(4);
+        QTest::newRow("one digit") << "Cut #" << qint64(1);
+        QTest::newRow("list") << "[ck]ut" << qint64(2);
+        QTest::newRow("not in list") << "Cut [!0-9]" << qint64(1);
+        QTest::newRow("bracketed pattern signs") << "[[]x][*][?][#] sign" << qint64(1);
+        QTest::newRow("kelvin sign") << "\u212AELVIN" << qint64(2);
+        QTest::newRow("kelvin sign through a list") << "[jk]elvin" << qint64(2);
+        QTest::newRow("final sigma") << "ΣΟΦΊΑΣ" << qint64(2);
+        QTest::newRow("cyrillic") << "ВОДА" << qint64(2);
+        QTest::newRow("empty text, nulls too") << "" << qint64(-1);
+        QTest::newRow("star alone, nulls too") << "*" << qint64(-1);
+        QTest::newRow("no such text") << "nowhere" << qint64(0);
+    }
+    void countsByValueEqualTheScan()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        const QStringList categories = {"Slip", "SLIP", "slip", "Slip, trip or fall", "Étape", "étape",
+                                        "ÉTAPE", "etape", "O'Brien's fall", "50%_ burn", "[x]*?# sign", "Cut 3",
+                                        "Cut x", "\u212Aelvin", "Kelvin", "σοφίας", "ΣΟΦΊΑΣ", "вода", "ВОДА", "",
+                                        QString()};
+        // Twice each, so that a value's rows are counted, not its one group.
+        for (int twice = 0; twice < 2; ++twice) {
+            for (const QString &category : categories) {
+                QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (Event_Category) VALUES (?)"),
+                                 {category.isNull() ? QVariant() : QVariant(category)}));
+            }
+        }
+        GraphDefinition d = GraphDefinition::blank(Section::Event);
+        d.lines[0].field = d.lines[1].field = QStringLiteral("Event_Category");
+        d.lines[0].matchText = text;
+        d.lines[1].matchText = QStringLiteral("slip");
+        std::vector<CountQuery> lines;
+        QList<qint64> scan;
+        for (int i = 0; i < d.pointCount(); ++i) {
+            const auto query = GraphCounter::buildQuery(d.section, d.lines[i]);
+            QVERIFY(query);
+            lines.push_back(*query);
+            scan << *db->count(query->table, query->criteria);
+        }
+        const auto byValue = GraphCounter::countByValue(*db, lines);
+        QVERIFY(byValue);
+        QCOMPARE(*byValue, scan);
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts, scan);
+        if (test::onServer()) {
+            QEXPECT_FAIL("final sigma", "The server's case mapping keeps the final sigma apart", Continue);
+            QEXPECT_FAIL("kelvin sign", "The server's case mapping keeps the Kelvin sign apart from K", Continue);
+            QEXPECT_FAIL("kelvin sign through a list", "The server's case mapping keeps the Kelvin sign apart from K",
+                         Continue);
+        }
+        QCOMPARE(scan.at(0), count >= 0 ? count * 2 : data.count(DbFile::Event, QStringLiteral("Details")));
+    }
+
+    // A field without an index of its own, or of many values, is counted
+    // another way, and rightly.
+    void countsByValueOnlyFieldsOfFewValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("values");
+        QTest::newRow("few values") << "Event_Category" << 3;
+        QTest::newRow("no index of its own") << "Originators_Name" << 3;
+        QTest::newRow("many values") << "Event_Category" << int(GraphCounter::valuesCountedByValue) + 1;
+    }
+    void countsByValueOnlyFieldsOfFewValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, values);
+        test::GraphData data;
+        auto db = data.open(DbFile::Event);
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO Details (%1) "
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                        "SELECT 'value ' || i FROM n")
+                             .arg(field),
+                         {values}));
+        GraphDefinition d = GraphDefinition::blank(Section::Event);
+        d.lines[0].field = field;
+        d.lines[0].matchText = QStringLiteral("value 1");
+        const auto query = GraphCounter::buildQuery(d.section, d.lines[0]);
+        QVERIFY(query);
+        const auto byValue = GraphCounter::countByValue(*db, {*query});
+        QCOMPARE(byValue.has_value(), field == u"Event_Category" && values <= GraphCounter::valuesCountedByValue);
+        // "value 1", "value 10" to "value 19", "value 100" ...
+        const qint64 expected = *db->count(query->table, query->criteria);
+        QVERIFY(expected >= 1);
+        if (byValue)
+            QCOMPARE(byValue->at(0), expected);
+        const auto result = GraphCounter(data.path()).count(d);
+        QVERIFY2(result.ok(), qPrintable(result.detail));
+        QCOMPARE(result.counts.at(0), expected);
+    }
+
     // Which way a table's lines are counted: a row the index was kept from
     // shows it, as the index never names it and a pass does.
     void theIndexCountsOnlyWhereItReadsLess_data()

@@ -481,4 +481,74 @@ void ListCommandsTest::verifyHistoryFindsLinesChangedByHand()
 
 ALDMERE_TEST_CLASS(ListCommandsTest);
 
+// The list read from the files and from a server alike: lines of one date
+// come in section order, then by reference (letter case counting), then
+// the source within a section (training before assessment, actions before
+// assessments), then the record in the order it was added.
+class DueOrderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesOfOneDateInListOrder();
+};
+
+void DueOrderTest::linesOfOneDateInListOrder()
+{
+    test::ReportsFixture f;
+    const QString day = sortable(2026, 6, 20);
+    {
+        auto db = f.open(DbFile::Event);
+        const qint64 e = f.addEntry(*db, Section::Event, {{"Details.Description_of_Event", "Spill"}});
+        test::ReportsFixture::addChild(*db, "Action", e, {{"Action_Title", "Mop"}, {"Action_By_Date_", day}});
+        test::ReportsFixture::addChild(*db, "Action", e,
+                                       {{"Action_Title", "Sooner"}, {"Action_By_Date_", sortable(2026, 6, 16)}});
+    }
+    {
+        auto db = f.open(DbFile::COSHH);
+        f.addEntry(*db, Section::COSHH, {{"Details.Substance_Name", "Acid"}, {"Details.Next_Review_Date_", day}});
+    }
+    {
+        auto db = f.open(DbFile::Risk);
+        const qint64 r = f.addEntry(*db, Section::Risk,
+                                    {{"Detail.Risk_Description", "Roof"}, {"Detail.Assessed_Next_", day}});
+        test::ReportsFixture::addChild(*db, "Action", r, {{"Action_Title", "Net"}, {"Action_By_Date_", day}});
+    }
+    {
+        // Lower case sorts after upper case; an index ignoring case holds them the other way round.
+        auto db = f.open(DbFile::Human);
+        for (const char *employee : {"e2", "E3"}) {
+            const qint64 h = f.addEntry(*db, Section::Human,
+                                        {{"Details.Employee_Number", employee},
+                                         {"Details.Title_Init_Surname", QString("Mr ") + employee},
+                                         {"Details.Assessed_Next_", day}});
+            for (const char *course : {"Course B", "Course A"})
+                test::ReportsFixture::addChild(*db, "Training", h,
+                                               {{"Training_Course_Title", course}, {"Trained_By_Date_", day}});
+        }
+    }
+    QString error;
+    const auto items = readDueItems(DataDirectory(f.session.dataDirectory), today, 30, &error);
+    QVERIFY2(items, qPrintable(error));
+    QStringList lines;
+    for (const DueItem &i : *items)
+        lines << QStringList{sectionInfo(i.section).name, i.name, i.what, QString::number(i.date)}.join('|');
+    const QStringList expected = {
+        "Event|Spill|Sooner|20260616",
+        "Human|Mr E3|Course B|20260620",
+        "Human|Mr E3|Course A|20260620",
+        "Human|Mr E3|assessment|20260620",
+        "Human|Mr e2|Course B|20260620",
+        "Human|Mr e2|Course A|20260620",
+        "Human|Mr e2|assessment|20260620",
+        "Risk|Roof|Net|20260620",
+        "Risk|Roof|assessment|20260620",
+        "COSHH|Acid|review|20260620",
+        "Event|Spill|Mop|20260620",
+    };
+    QCOMPARE(lines, expected);
+}
+
+ALDMERE_TEST_CLASS_BOTH_ENGINES(DueOrderTest);
+
 #include "tst_listcommands.moc"

@@ -109,7 +109,8 @@ void DueTest::noticeAfterStartUpOpensTheList()
     DueFixture f;
     QToolButton *notice = f.window->dueNotice();
     QVERIFY(notice);
-    QCOMPARE(notice->text(), "1 action overdue, 1 course due in 30 days");
+    QTRY_COMPARE(notice->text(), "1 action overdue, 1 course due in 30 days"); // counted in the background
+    QVERIFY(!notice->isHidden());
     int rows = -1;
     f.dialogs.then([&rows](QDialog &d) {
         rows = static_cast<DueView &>(d).visibleRowCount();
@@ -244,8 +245,8 @@ void DueTest::userSetupKeepsTheHorizonInTheDataSet()
     f.window->userSetup();
     QVERIFY(f.dialogs.allStepsUsed());
     QCOMPARE(dueHorizon::read(f.session.dataDirectory), 3);
-    f.window->showDueNotice();
-    QCOMPARE(f.window->dueNotice()->text(), "1 action overdue"); // the course is due in 5 days
+    f.window->showDueNotice(); // perhaps while the start-up's count still runs: counted again after it
+    QTRY_COMPARE(f.window->dueNotice()->text(), "1 action overdue"); // the course is due in 5 days
 }
 
 void DueTest::historyOfTheCurrentEntryNewestFirstByField()
