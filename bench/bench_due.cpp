@@ -30,6 +30,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -173,8 +174,8 @@ qsizetype steppedSelects(const QString &dataDir)
         }
         sqlite3_finalize(statement);
     }
-    static volatile std::size_t kept;
-    kept = bytes; // so that the reads are not left out
+    static std::atomic<std::size_t> kept;
+    kept.store(bytes, std::memory_order_relaxed); // so that the reads are not left out
     return rows;
 }
 
