@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,13 +101,10 @@ void report(const char *what, const Timing &t, const QString &note)
                 qPrintable(formatTime(t.cpu)), qPrintable(note));
 }
 
-// The list's own SELECTs with nothing done with their rows but stepping
-// through them, on the files opened as the list opens them: what the
-// engine and its driver cost, below which no building of lines can go.
-qsizetype bareSelects(const QString &dataDir)
+// Each of the list's SELECTs with the connection of its file, the files
+// opened as the list opens them.
+void forEachSelect(const QString &dataDir, const std::function<void(Database &db, const DueSelect &select)> &run)
 {
-    const QString until = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy,MM,dd"));
-    qsizetype rows = 0;
     QString error;
     // The first SELECT reads the Human file; the dialect is that of every file.
     DbFile openFile = DbFile::Human;
@@ -120,7 +118,19 @@ qsizetype bareSelects(const QString &dataDir)
                 die(error);
             openFile = select.file;
         }
-        QSqlQuery q(db->connection());
+        run(*db, select);
+    }
+}
+
+// The list's own SELECTs with nothing done with their rows but stepping
+// through them: what the engine and its driver cost, below which no
+// building of lines can go.
+qsizetype bareSelects(const QString &dataDir)
+{
+    const QString until = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy,MM,dd"));
+    qsizetype rows = 0;
+    forEachSelect(dataDir, [&](Database &db, const DueSelect &select) {
+        QSqlQuery q(db.connection());
         q.setForwardOnly(true);
         if (!q.prepare(select.sql))
             die(q.lastError().text());
@@ -129,7 +139,7 @@ qsizetype bareSelects(const QString &dataDir)
             die(q.lastError().text());
         while (q.next())
             ++rows;
-    }
+    });
     return rows;
 }
 
@@ -141,19 +151,8 @@ qsizetype steppedSelects(const QString &dataDir)
     const QByteArray until = QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy,MM,dd")).toUtf8();
     qsizetype rows = 0;
     std::size_t bytes = 0;
-    QString error;
-    DbFile openFile = DbFile::Human;
-    auto db = DataDirectory(dataDir).open(openFile, Database::Mode::ReadOnly, &error);
-    if (!db)
-        die(error);
-    for (const DueSelect &select : dueSelects(db->dialect())) {
-        if (openFile != select.file) {
-            db = DataDirectory(dataDir).open(select.file, Database::Mode::ReadOnly, &error);
-            if (!db)
-                die(error);
-            openFile = select.file;
-        }
-        const QVariant handle = db->connection().driver()->handle();
+    forEachSelect(dataDir, [&](Database &db, const DueSelect &select) {
+        const QVariant handle = db.connection().driver()->handle();
         if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
             die(QStringLiteral("not a SQLite file"));
         sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
@@ -173,7 +172,7 @@ qsizetype steppedSelects(const QString &dataDir)
             }
         }
         sqlite3_finalize(statement);
-    }
+    });
     static std::atomic<std::size_t> kept;
     kept.store(bytes, std::memory_order_relaxed); // so that the reads are not left out
     return rows;
