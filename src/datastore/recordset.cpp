@@ -549,9 +549,8 @@ bool Recordset::settlePlace()
     }
 }
 
-// Settles on the row at `at` of `place`; a row deleted meanwhile by another
-// connection leaves the set and the move goes on in the same direction.
-bool Recordset::moveTo(Place place, int at, Direction dir)
+// The set at the row at `at` of `place`, with nothing pending there yet.
+void Recordset::settleAt(Place place, int at)
 {
     m_mode = Mode::None;
     m_pending.clear();
@@ -561,6 +560,13 @@ bool Recordset::moveTo(Place place, int at, Direction dir)
     m_goneElsewhere = false;
     m_place = place;
     m_at = at;
+}
+
+// Settles on the row at `at` of `place`; a row deleted meanwhile by another
+// connection leaves the set and the move goes on in the same direction.
+bool Recordset::moveTo(Place place, int at, Direction dir)
+{
+    settleAt(place, at);
     return fetch(dir);
 }
 
@@ -707,15 +713,8 @@ bool Recordset::moveToLastAdded()
     if (m_lastAddedWrites < 0 || m_lastAddedWrites != m_db->m_writes)
         return moveTo(Place::Added, at, Direction::Forward);
     // Nothing was written since the add returned the row: it is as read now.
-    m_mode = Mode::None;
-    m_pending.clear();
-    m_outcome = Outcome::Written;
-    m_conflicts.clear();
-    m_currentDeleted = false;
-    m_goneElsewhere = false;
+    settleAt(Place::Added, at);
     m_error.clear();
-    m_place = Place::Added;
-    m_at = at;
     m_current = KeyRow{m_lastAdded, {}};
     m_record = m_lastAddedRow;
     addObjectPlaceholders(m_record);

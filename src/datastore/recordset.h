@@ -146,6 +146,7 @@ private:
     bool fail(const QString &error);
     bool openImpl(const QString &table, const Criteria &where, const QStringList &orderBy, bool readKeys);
     void resetCursor();
+    void settleAt(Place place, int at);
     bool moveTo(Place place, int at, Direction dir);
     bool settlePlace();
     bool fetch(Direction dir);
