@@ -1,7 +1,8 @@
 // Times the Risk entry set at full size against the same work written as plain
 // SQL on the same file. A report, not a test: it always exits with 0.
 //
-// Usage: bench_datastore [--entries N] [--engine sqlite|postgresql]
+// Usage: bench_datastore [--entries N] [--engine sqlite|postgresql] [--reads]
+//        (--reads: only the figures that read, not the steps, adds and saves)
 //        (entries or ALDMERE_BENCH_ENTRIES; default 100000)
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
 // The data set is built once per size into the cache folder and copied from there.
@@ -463,10 +464,13 @@ int main(int argc, char **argv)
 
     // --engine is taken out; what is left is read as before.
     QString engine = QStringLiteral("sqlite");
+    bool readsOnly = false;
     std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--engine") && i + 1 < argc)
+        if (a == QLatin1String("--reads"))
+            readsOnly = true;
+        else if (a == QLatin1String("--engine") && i + 1 < argc)
             engine = QString::fromLocal8Bit(argv[++i]);
         else if (a.startsWith(QLatin1String("--engine=")))
             engine = a.mid(9);
@@ -546,288 +550,291 @@ int main(int argc, char **argv)
     // a. Opening the entry set in reference order, and what reads windows of keys.
     windowFigures(*db, entries, measure, rows);
 
-    // b. One step next or previous in the middle of the set.
-    {
-        const int steps = 10000;
-        Recordset rs(*db);
-        if (!openEntries(rs, Section::Risk))
-            die(rs.lastError());
-        const QString middleRef = referenceCode(QLatin1Char('R'), entries / 2);
-        if (!rs.findFirst(Criteria::equals(QStringLiteral("Risk_Reference"), middleRef)) || rs.noMatch())
-            die(QStringLiteral("cannot find the middle entry ") + middleRef);
-        const int middle = rs.position();
-        std::vector<qint64> keys;
-        {
-            QSqlQuery q(conn);
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("SELECT rowid FROM Detail ORDER BY Risk_Reference"));
-            while (q.next())
-                keys.push_back(q.value(0).toLongLong());
-        }
-        auto layer = [&] {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < steps; ++i) {
-                if (!((i & 1) ? rs.movePrevious() : rs.moveNext()))
-                    die(QStringLiteral("step: ") + rs.lastError());
-            }
-            const double s = nowSeconds(t) / steps;
-            if (rs.position() != middle)
-                die(QStringLiteral("the steps did not come back to the middle"));
-            return s;
-        };
-        QString sink;
-        auto layerRead = [&] {
-            const QStringList names = [&] {
-                QStringList n;
-                for (const FieldDef &f : rs.table().fields)
-                    n << f.name;
-                return n;
-            }();
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < steps; ++i) {
-                (i & 1) ? rs.movePrevious() : rs.moveNext();
-                for (const QString &n : names)
-                    sink = rs.text(n);
-            }
-            return nowSeconds(t) / steps;
-        };
-        QSqlQuery byKey(conn);
-        byKey.setForwardOnly(true);
-        if (!byKey.prepare(QStringLiteral("SELECT * FROM Detail WHERE rowid = ?")))
-            die(byKey.lastError().text());
-        auto plain = [&] {
-            QElapsedTimer t;
-            t.start();
-            QVariant v;
-            for (int i = 0; i < steps; ++i) {
-                byKey.bindValue(0, keys[size_t(middle + ((i & 1) ? 0 : 1))]);
-                if (!byKey.exec() || !byKey.next())
-                    die(QStringLiteral("plain step: ") + byKey.lastError().text());
-                const int n = byKey.record().count();
-                for (int c = 0; c < n; ++c)
-                    v = byKey.value(c);
-                byKey.finish();
-            }
-            return nowSeconds(t) / steps;
-        };
-        const auto [l, p] = measure(layer, plain);
-        const auto [lr, p2] = measure(layerRead, plain);
-        Q_UNUSED(p2);
-        rows.push_back({QStringLiteral("step next/previous"),
-                        QStringLiteral("prepared SELECT * WHERE rowid = ?, read every field"), l, p, 50e-6});
-        rows.push_back({QStringLiteral("  + read all fields"), QStringLiteral("(same) - layer reads each field by name"),
-                        lr, p, 0});
-    }
-
-    // c. Find first over the eleven searched fields, matching nothing.
-    {
-        Recordset rs(*db);
-        if (!openEntries(rs, Section::Risk))
-            die(rs.lastError());
-        // Two texts in turn, so the cached hits of the last find never serve.
-        const QString texts[] = {QStringLiteral("zzqx"), QStringLiteral("qxzz")};
-        const Criteria criteria[] = {searchCriteria(texts[0]), searchCriteria(texts[1])};
-        int turn = 0;
-        auto layer = [&] {
-            const Criteria &c = criteria[turn++ % 2];
-            QElapsedTimer t;
-            t.start();
-            if (!rs.findFirst(c))
-                die(QStringLiteral("find: ") + rs.lastError());
-            const double s = nowSeconds(t);
-            if (!rs.noMatch())
-                die(QStringLiteral("the find matched an entry"));
-            return s;
-        };
-        QStringList ors;
-        for (const QString &f : searchedFields())
-            ors << f + QStringLiteral(" LIKE ?");
-        QSqlQuery count(conn);
-        count.setForwardOnly(true);
-        if (!count.prepare(QStringLiteral("SELECT count(*) FROM Detail WHERE ") + ors.join(QStringLiteral(" OR "))))
-            die(count.lastError().text());
-        int plainTurn = 0;
-        auto plain = [&] {
-            const QString like = QLatin1Char('%') + texts[plainTurn++ % 2] + QLatin1Char('%');
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < searchedFields().size(); ++i)
-                count.bindValue(i, like);
-            if (!count.exec() || !count.next())
-                die(QStringLiteral("plain find: ") + count.lastError().text());
-            const qint64 n = count.value(0).toLongLong();
-            count.finish();
-            const double s = nowSeconds(t);
-            if (n != 0)
-                die(QStringLiteral("the plain find matched an entry"));
-            return s;
-        };
-        const auto [l, p] = measure(layer, plain);
-        rows.push_back({QStringLiteral("find first, 11 fields"),
-                        QStringLiteral("SELECT count(*) WHERE f1 LIKE '%..%' OR ... f11"), l, p, 150e-3});
-    }
-
-    // d. Adding one entry with its three detail rows. The floor writes what the
-    // add must write: the rows, the reference, and as many history lines.
-    const auto historyLines = [&] {
-        return db->scalar(QStringLiteral("SELECT count(*) FROM ") + dialect.quoteIdentifier(history::tableName()))
-            .value_or(0)
-            .toLongLong();
-    };
-    {
-        const int adds = 50;
-        Recordset rs(*db);
-        if (!openEntries(rs, Section::Risk))
-            die(rs.lastError());
-        auto layer = [&] {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < adds; ++i) {
-                QString why;
-                if (addEntry(rs, Section::Risk, &why).id < 0)
-                    die(QStringLiteral("addEntry: ") + why);
-            }
-            return nowSeconds(t) / adds;
-        };
-        const qint64 linesBefore = historyLines();
-        layer();
-        const int linesPerAdd = int((historyLines() - linesBefore) / adds);
-        if (linesPerAdd < 1)
-            die(QStringLiteral("an add wrote no history"));
-        PlainHistory plainHistory(*db, linesPerAdd);
-        QSqlQuery insert(conn);
-        QSqlQuery details[3] = {QSqlQuery(conn), QSqlQuery(conn), QSqlQuery(conn)};
-        QSqlQuery reference(conn);
-        if (!insert.prepare(QStringLiteral("INSERT INTO Detail (Ostrel) VALUES (?)") + dialect.returningKey())
-            || !details[0].prepare(QStringLiteral("INSERT INTO Hazard (ID) VALUES (?)"))
-            || !details[1].prepare(QStringLiteral("INSERT INTO Risk_Tbl (ID) VALUES (?)"))
-            || !details[2].prepare(QStringLiteral("INSERT INTO Notes (ID) VALUES (?)"))
-            || !reference.prepare(QStringLiteral("UPDATE Detail SET Risk_Reference = ? WHERE rowid = ?")))
-            die(QStringLiteral("plain add: ") + insert.lastError().text());
-        auto run = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values[i]);
-            const bool ok = q.exec();
-            q.finish();
-            return ok;
-        };
-        auto plain = [&] {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < adds; ++i) {
-                bool ok = plainHistory.begin();
-                // The new key as the engine gives it: the driver's last id or RETURNING.
-                insert.bindValue(0, ostrel::added);
-                ok = ok && insert.exec();
-                const qint64 id = !ok ? -1
-                                  : dialect.returningKey().isEmpty() ? insert.lastInsertId().toLongLong()
-                                  : insert.next()                    ? insert.value(0).toLongLong()
-                                                                     : -1;
-                insert.finish();
-                const QString ref = referenceCode(QLatin1Char('R'), id);
-                ok = ok && id > 0 && run(details[0], {id}) && run(details[1], {id}) && run(details[2], {id})
-                     && run(reference, {ref, id}) && plainHistory.append(id, QStringLiteral("Risk_Reference"), {}, ref)
-                     && db->exec(QStringLiteral("COMMIT"));
-                if (!ok)
-                    die(QStringLiteral("plain add: ") + db->lastError());
-            }
-            return nowSeconds(t) / adds;
-        };
-        const auto [l, p] = measure(layer, plain);
-        rows.push_back({QStringLiteral("add entry + 3 detail rows"),
-                        QStringLiteral("BEGIN, lock and last hash; 4 INSERTs; UPDATE reference; %1 history lines "
-                                       "in one INSERT; COMMIT")
-                            .arg(linesPerAdd),
-                        l, p, onServer ? 20e-3 : 5e-3});
-    }
-
-    // e. Saving an entry with one changed field: the layer's checked write
-    // (the field must still hold what was read) beside the save as it was
-    // before the check, an UPDATE by key and the re-read of the row; then
-    // beside the same work in plain SQL: the checked UPDATE and its history
-    // line in one transaction.
+    // The steps and writes; --reads leaves them out, for the read figures alone.
     double checkOverhead = 0;
-    {
-        const int saves = 200;
-        Recordset rs(*db);
-        rs.setCheckConflicts(true);
-        if (!openEntries(rs, Section::Risk))
-            die(rs.lastError());
-        const QString middleRef = referenceCode(QLatin1Char('R'), entries / 2);
-        if (!rs.findFirst(Criteria::equals(QStringLiteral("Risk_Reference"), middleRef)) || rs.noMatch())
-            die(QStringLiteral("cannot find the middle entry ") + middleRef);
-        const qint64 key = rs.currentKey();
-        QString stored = rs.text(QStringLiteral("Risk_Description"));
-        int turn = 0;
-        auto layer = [&] {
-            rs.refresh(); // the plain runs wrote the field behind the set's back
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < saves; ++i) {
-                stored = QStringLiteral("Saved %1").arg(turn++);
-                if (!rs.setValue(QStringLiteral("Risk_Description"), stored) || !rs.update())
-                    die(QStringLiteral("save: ") + rs.lastError());
+    if (!readsOnly) {
+        // b. One step next or previous in the middle of the set.
+        {
+            const int steps = 10000;
+            Recordset rs(*db);
+            if (!openEntries(rs, Section::Risk))
+                die(rs.lastError());
+            const QString middleRef = referenceCode(QLatin1Char('R'), entries / 2);
+            if (!rs.findFirst(Criteria::equals(QStringLiteral("Risk_Reference"), middleRef)) || rs.noMatch())
+                die(QStringLiteral("cannot find the middle entry ") + middleRef);
+            const int middle = rs.position();
+            std::vector<qint64> keys;
+            {
+                QSqlQuery q(conn);
+                q.setForwardOnly(true);
+                q.exec(QStringLiteral("SELECT rowid FROM Detail ORDER BY Risk_Reference"));
+                while (q.next())
+                    keys.push_back(q.value(0).toLongLong());
             }
-            return nowSeconds(t) / saves;
+            auto layer = [&] {
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < steps; ++i) {
+                    if (!((i & 1) ? rs.movePrevious() : rs.moveNext()))
+                        die(QStringLiteral("step: ") + rs.lastError());
+                }
+                const double s = nowSeconds(t) / steps;
+                if (rs.position() != middle)
+                    die(QStringLiteral("the steps did not come back to the middle"));
+                return s;
+            };
+            QString sink;
+            auto layerRead = [&] {
+                const QStringList names = [&] {
+                    QStringList n;
+                    for (const FieldDef &f : rs.table().fields)
+                        n << f.name;
+                    return n;
+                }();
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < steps; ++i) {
+                    (i & 1) ? rs.movePrevious() : rs.moveNext();
+                    for (const QString &n : names)
+                        sink = rs.text(n);
+                }
+                return nowSeconds(t) / steps;
+            };
+            QSqlQuery byKey(conn);
+            byKey.setForwardOnly(true);
+            if (!byKey.prepare(QStringLiteral("SELECT * FROM Detail WHERE rowid = ?")))
+                die(byKey.lastError().text());
+            auto plain = [&] {
+                QElapsedTimer t;
+                t.start();
+                QVariant v;
+                for (int i = 0; i < steps; ++i) {
+                    byKey.bindValue(0, keys[size_t(middle + ((i & 1) ? 0 : 1))]);
+                    if (!byKey.exec() || !byKey.next())
+                        die(QStringLiteral("plain step: ") + byKey.lastError().text());
+                    const int n = byKey.record().count();
+                    for (int c = 0; c < n; ++c)
+                        v = byKey.value(c);
+                    byKey.finish();
+                }
+                return nowSeconds(t) / steps;
+            };
+            const auto [l, p] = measure(layer, plain);
+            const auto [lr, p2] = measure(layerRead, plain);
+            Q_UNUSED(p2);
+            rows.push_back({QStringLiteral("step next/previous"),
+                            QStringLiteral("prepared SELECT * WHERE rowid = ?, read every field"), l, p, 50e-6});
+            rows.push_back({QStringLiteral("  + read all fields"), QStringLiteral("(same) - layer reads each field by name"),
+                            lr, p, 0});
+        }
+
+        // c. Find first over the eleven searched fields, matching nothing.
+        {
+            Recordset rs(*db);
+            if (!openEntries(rs, Section::Risk))
+                die(rs.lastError());
+            // Two texts in turn, so the cached hits of the last find never serve.
+            const QString texts[] = {QStringLiteral("zzqx"), QStringLiteral("qxzz")};
+            const Criteria criteria[] = {searchCriteria(texts[0]), searchCriteria(texts[1])};
+            int turn = 0;
+            auto layer = [&] {
+                const Criteria &c = criteria[turn++ % 2];
+                QElapsedTimer t;
+                t.start();
+                if (!rs.findFirst(c))
+                    die(QStringLiteral("find: ") + rs.lastError());
+                const double s = nowSeconds(t);
+                if (!rs.noMatch())
+                    die(QStringLiteral("the find matched an entry"));
+                return s;
+            };
+            QStringList ors;
+            for (const QString &f : searchedFields())
+                ors << f + QStringLiteral(" LIKE ?");
+            QSqlQuery count(conn);
+            count.setForwardOnly(true);
+            if (!count.prepare(QStringLiteral("SELECT count(*) FROM Detail WHERE ") + ors.join(QStringLiteral(" OR "))))
+                die(count.lastError().text());
+            int plainTurn = 0;
+            auto plain = [&] {
+                const QString like = QLatin1Char('%') + texts[plainTurn++ % 2] + QLatin1Char('%');
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < searchedFields().size(); ++i)
+                    count.bindValue(i, like);
+                if (!count.exec() || !count.next())
+                    die(QStringLiteral("plain find: ") + count.lastError().text());
+                const qint64 n = count.value(0).toLongLong();
+                count.finish();
+                const double s = nowSeconds(t);
+                if (n != 0)
+                    die(QStringLiteral("the plain find matched an entry"));
+                return s;
+            };
+            const auto [l, p] = measure(layer, plain);
+            rows.push_back({QStringLiteral("find first, 11 fields"),
+                            QStringLiteral("SELECT count(*) WHERE f1 LIKE '%..%' OR ... f11"), l, p, 150e-3});
+        }
+
+        // d. Adding one entry with its three detail rows. The floor writes what the
+        // add must write: the rows, the reference, and as many history lines.
+        const auto historyLines = [&] {
+            return db->scalar(QStringLiteral("SELECT count(*) FROM ") + dialect.quoteIdentifier(history::tableName()))
+                .value_or(0)
+                .toLongLong();
         };
-        QSqlQuery write(conn);
-        QSqlQuery checked(conn);
-        QSqlQuery reread(conn);
-        reread.setForwardOnly(true);
-        const QString detail = dialect.quoteIdentifier(QStringLiteral("Detail"));
-        const QString field = dialect.quoteIdentifier(QStringLiteral("Risk_Description"));
-        if (!write.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(detail, field))
-            || !checked.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ? AND %3")
-                                    .arg(detail, field, dialect.unchangedCondition(field, true)))
-            || !reread.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(detail)))
-            die(write.lastError().text());
-        auto plain = [&] {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < saves; ++i) {
-                stored = QStringLiteral("Saved %1").arg(turn++);
-                write.addBindValue(stored);
-                write.addBindValue(key);
-                reread.addBindValue(key);
-                if (!write.exec() || !reread.exec() || !reread.next())
-                    die(QStringLiteral("plain save: ") + write.lastError().text());
-                reread.finish();
-            }
-            return nowSeconds(t) / saves;
-        };
-        PlainHistory plainHistory(*db, 1);
-        auto plainChecked = [&] {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < saves; ++i) {
-                const QString before = stored;
-                stored = QStringLiteral("Saved %1").arg(turn++);
-                checked.addBindValue(stored);
-                checked.addBindValue(key);
-                checked.addBindValue(before);
-                reread.addBindValue(key);
-                bool ok = plainHistory.begin() && checked.exec() && checked.numRowsAffected() == 1;
-                checked.finish();
-                ok = ok && plainHistory.append(key, QStringLiteral("Risk_Description"), before, stored)
-                     && db->exec(QStringLiteral("COMMIT")) && reread.exec() && reread.next();
-                reread.finish();
-                if (!ok)
-                    die(QStringLiteral("plain checked save: ") + db->lastError() + checked.lastError().text());
-            }
-            return nowSeconds(t) / saves;
-        };
-        const auto [l, p] = measure(layer, plain);
-        const auto [lc, pc] = measure(layer, plainChecked);
-        checkOverhead = p > 0 ? l / p - 1 : 0;
-        rows.push_back({QStringLiteral("save 1 changed field"),
-                        QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check, no history)"), l,
-                        p, 0});
-        rows.push_back({QStringLiteral("  the same work"),
-                        QStringLiteral("BEGIN, lock and last hash; UPDATE ... AND field unchanged; history line; "
-                                       "COMMIT; SELECT *"),
-                        lc, pc, onServer ? 20e-3 : 5e-3});
+        {
+            const int adds = 50;
+            Recordset rs(*db);
+            if (!openEntries(rs, Section::Risk))
+                die(rs.lastError());
+            auto layer = [&] {
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < adds; ++i) {
+                    QString why;
+                    if (addEntry(rs, Section::Risk, &why).id < 0)
+                        die(QStringLiteral("addEntry: ") + why);
+                }
+                return nowSeconds(t) / adds;
+            };
+            const qint64 linesBefore = historyLines();
+            layer();
+            const int linesPerAdd = int((historyLines() - linesBefore) / adds);
+            if (linesPerAdd < 1)
+                die(QStringLiteral("an add wrote no history"));
+            PlainHistory plainHistory(*db, linesPerAdd);
+            QSqlQuery insert(conn);
+            QSqlQuery details[3] = {QSqlQuery(conn), QSqlQuery(conn), QSqlQuery(conn)};
+            QSqlQuery reference(conn);
+            if (!insert.prepare(QStringLiteral("INSERT INTO Detail (Ostrel) VALUES (?)") + dialect.returningKey())
+                || !details[0].prepare(QStringLiteral("INSERT INTO Hazard (ID) VALUES (?)"))
+                || !details[1].prepare(QStringLiteral("INSERT INTO Risk_Tbl (ID) VALUES (?)"))
+                || !details[2].prepare(QStringLiteral("INSERT INTO Notes (ID) VALUES (?)"))
+                || !reference.prepare(QStringLiteral("UPDATE Detail SET Risk_Reference = ? WHERE rowid = ?")))
+                die(QStringLiteral("plain add: ") + insert.lastError().text());
+            auto run = [](QSqlQuery &q, const QVariantList &values) {
+                for (int i = 0; i < values.size(); ++i)
+                    q.bindValue(i, values[i]);
+                const bool ok = q.exec();
+                q.finish();
+                return ok;
+            };
+            auto plain = [&] {
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < adds; ++i) {
+                    bool ok = plainHistory.begin();
+                    // The new key as the engine gives it: the driver's last id or RETURNING.
+                    insert.bindValue(0, ostrel::added);
+                    ok = ok && insert.exec();
+                    const qint64 id = !ok ? -1
+                                      : dialect.returningKey().isEmpty() ? insert.lastInsertId().toLongLong()
+                                      : insert.next()                    ? insert.value(0).toLongLong()
+                                                                         : -1;
+                    insert.finish();
+                    const QString ref = referenceCode(QLatin1Char('R'), id);
+                    ok = ok && id > 0 && run(details[0], {id}) && run(details[1], {id}) && run(details[2], {id})
+                         && run(reference, {ref, id}) && plainHistory.append(id, QStringLiteral("Risk_Reference"), {}, ref)
+                         && db->exec(QStringLiteral("COMMIT"));
+                    if (!ok)
+                        die(QStringLiteral("plain add: ") + db->lastError());
+                }
+                return nowSeconds(t) / adds;
+            };
+            const auto [l, p] = measure(layer, plain);
+            rows.push_back({QStringLiteral("add entry + 3 detail rows"),
+                            QStringLiteral("BEGIN, lock and last hash; 4 INSERTs; UPDATE reference; %1 history lines "
+                                           "in one INSERT; COMMIT")
+                                .arg(linesPerAdd),
+                            l, p, onServer ? 20e-3 : 5e-3});
+        }
+
+        // e. Saving an entry with one changed field: the layer's checked write
+        // (the field must still hold what was read) beside the save as it was
+        // before the check, an UPDATE by key and the re-read of the row; then
+        // beside the same work in plain SQL: the checked UPDATE and its history
+        // line in one transaction.
+        {
+            const int saves = 200;
+            Recordset rs(*db);
+            rs.setCheckConflicts(true);
+            if (!openEntries(rs, Section::Risk))
+                die(rs.lastError());
+            const QString middleRef = referenceCode(QLatin1Char('R'), entries / 2);
+            if (!rs.findFirst(Criteria::equals(QStringLiteral("Risk_Reference"), middleRef)) || rs.noMatch())
+                die(QStringLiteral("cannot find the middle entry ") + middleRef);
+            const qint64 key = rs.currentKey();
+            QString stored = rs.text(QStringLiteral("Risk_Description"));
+            int turn = 0;
+            auto layer = [&] {
+                rs.refresh(); // the plain runs wrote the field behind the set's back
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < saves; ++i) {
+                    stored = QStringLiteral("Saved %1").arg(turn++);
+                    if (!rs.setValue(QStringLiteral("Risk_Description"), stored) || !rs.update())
+                        die(QStringLiteral("save: ") + rs.lastError());
+                }
+                return nowSeconds(t) / saves;
+            };
+            QSqlQuery write(conn);
+            QSqlQuery checked(conn);
+            QSqlQuery reread(conn);
+            reread.setForwardOnly(true);
+            const QString detail = dialect.quoteIdentifier(QStringLiteral("Detail"));
+            const QString field = dialect.quoteIdentifier(QStringLiteral("Risk_Description"));
+            if (!write.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(detail, field))
+                || !checked.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ? AND %3")
+                                        .arg(detail, field, dialect.unchangedCondition(field, true)))
+                || !reread.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(detail)))
+                die(write.lastError().text());
+            auto plain = [&] {
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < saves; ++i) {
+                    stored = QStringLiteral("Saved %1").arg(turn++);
+                    write.addBindValue(stored);
+                    write.addBindValue(key);
+                    reread.addBindValue(key);
+                    if (!write.exec() || !reread.exec() || !reread.next())
+                        die(QStringLiteral("plain save: ") + write.lastError().text());
+                    reread.finish();
+                }
+                return nowSeconds(t) / saves;
+            };
+            PlainHistory plainHistory(*db, 1);
+            auto plainChecked = [&] {
+                QElapsedTimer t;
+                t.start();
+                for (int i = 0; i < saves; ++i) {
+                    const QString before = stored;
+                    stored = QStringLiteral("Saved %1").arg(turn++);
+                    checked.addBindValue(stored);
+                    checked.addBindValue(key);
+                    checked.addBindValue(before);
+                    reread.addBindValue(key);
+                    bool ok = plainHistory.begin() && checked.exec() && checked.numRowsAffected() == 1;
+                    checked.finish();
+                    ok = ok && plainHistory.append(key, QStringLiteral("Risk_Description"), before, stored)
+                         && db->exec(QStringLiteral("COMMIT")) && reread.exec() && reread.next();
+                    reread.finish();
+                    if (!ok)
+                        die(QStringLiteral("plain checked save: ") + db->lastError() + checked.lastError().text());
+                }
+                return nowSeconds(t) / saves;
+            };
+            const auto [l, p] = measure(layer, plain);
+            const auto [lc, pc] = measure(layer, plainChecked);
+            checkOverhead = p > 0 ? l / p - 1 : 0;
+            rows.push_back({QStringLiteral("save 1 changed field"),
+                            QStringLiteral("UPDATE ... WHERE rowid = ?; SELECT * WHERE rowid = ? (no check, no history)"), l,
+                            p, 0});
+            rows.push_back({QStringLiteral("  the same work"),
+                            QStringLiteral("BEGIN, lock and last hash; UPDATE ... AND field unchanged; history line; "
+                                           "COMMIT; SELECT *"),
+                            lc, pc, onServer ? 20e-3 : 5e-3});
+        }
     }
 
     benchIndexedSearch(*db, onServer, measure, rows);
@@ -851,6 +858,8 @@ int main(int argc, char **argv)
                 "prepared once; where the layer must write history lines (adds and saves), the plain SQL writes as\n"
                 "many, under the same lock, in one INSERT.\n",
                 ratioTarget, runs);
+    if (readsOnly)
+        return 0;
     std::printf("The conflict check (each written field must still hold what was read) adds %.1f%% to a save of\n"
                 "one changed field, against the save without it (target below 10%%: %s).\n",
                 checkOverhead * 100, checkOverhead < 0.10 ? "PASS" : "MISS");

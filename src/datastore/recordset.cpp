@@ -139,13 +139,6 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     m_lastBaseKey = 0;
     if (!m_db->ensureConnected())
         return fail(m_db->lastError());
-    if (readKeys) {
-        // Rows added after this by anyone else wait for the next opening.
-        const auto last = m_db->scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(d.rowKey(), quotedTable()));
-        if (!last)
-            return fail(m_db->lastError());
-        m_lastBaseKey = last->isNull() ? 0 : last->toLongLong();
-    }
     m_open = true;
     m_addingOnly = !readKeys;
     m_db->attach(this);
@@ -155,7 +148,8 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
         m_place = Place::End;
         return true;
     }
-    if (!loadFirst()) {
+    // Rows added after the first window by anyone else wait for the next opening.
+    if (!loadFirst(&m_lastBaseKey)) {
         const QString why = m_error;
         close();
         return fail(why);
@@ -209,9 +203,12 @@ void Recordset::close()
 // (Backward) `from`, or from the start (end) without it, that also match
 // `extra`. `counting` counts them instead, into out->front().key. Rows whose
 // first sort value is null sort first and are read as a range of their own, so
-// that each statement walks one range of the sort field's index.
+// that each SELECT walks one range of the sort field's index; the ranges go
+// in one statement, one trip to a server. `highest`, when given, gets the
+// highest row key, read in the same statement, which then bounds nothing: the
+// rows it sees are the set's.
 bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra,
-                         std::vector<KeyRow> &out, bool counting) const
+                         std::vector<KeyRow> &out, bool counting, qint64 *highest) const
 {
     if (!m_db->ensureConnected()) {
         m_error = m_db->lastError();
@@ -219,12 +216,13 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
     }
     const SqlDialect &d = m_db->dialect();
     const QString key = d.rowKey();
+    const QString table = quotedTable();
     const bool forward = dir == Direction::Forward;
     const bool sorted = !m_sortColumns.isEmpty();
     const bool fromNull = from && sorted && from->sort.value(0).isNull();
     enum class Range { All, Nulls, Values };
     std::vector<Range> ranges;
-    // A count from the start needs no order: one statement.
+    // A count from the start needs no order: one range.
     if (!sorted || (counting && !from))
         ranges = {Range::All};
     else if (forward)
@@ -234,17 +232,17 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
 
     QStringList columns = m_sortColumns;
     columns << key;
-    // Each statement reads only the nulls or only the values of the first
-    // sort field, and the key is never null: only the fields between can
-    // meet nulls.
-    QStringList order;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        order << d.orderTerm(columns[i], !forward, i > 0 && i < columns.size() - 1);
-    out.clear();
-    qint64 counted = 0;
-    for (size_t r = 0; r < ranges.size() && (counting || int(out.size()) < limit); ++r) {
-        QStringList conds{key + QStringLiteral(" <= ?")};
-        QVariantList params{m_lastBaseKey};
+    // Each SELECT reads only the nulls or only the values of the first sort
+    // field, and the key is never null: only the fields between can meet nulls.
+    auto orderBy = [&](const QStringList &names) {
+        QStringList order;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            order << d.orderTerm(names[i], !forward, i > 0 && i < names.size() - 1);
+        return order.join(QStringLiteral(", "));
+    };
+    // The conditions of a range, without the bound of the set's highest key.
+    auto conditions = [&](size_t r, QVariantList &params) {
+        QStringList conds;
         if (ranges[r] != Range::All)
             conds << m_sortColumns.first() + (ranges[r] == Range::Nulls ? QStringLiteral(" IS NULL")
                                                                          : QStringLiteral(" IS NOT NULL"));
@@ -268,44 +266,113 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             conds << past.sql;
             params << past.params;
         }
-        QString sql;
-        if (counting) {
-            sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quotedTable(), conds.join(QStringLiteral(" AND ")));
-        } else {
-            QStringList select{key};
-            select << m_sortColumns;
-            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
-                      .arg(select.join(QStringLiteral(", ")), quotedTable(), conds.join(QStringLiteral(" AND ")),
-                           order.join(QStringLiteral(", ")));
-            params << limit - int(out.size());
-        }
-        // Kept prepared: the same few texts come again at every step and find.
-        QSqlQuery *q = m_db->queryPrepared(sql, params);
-        if (!q) {
-            m_error = m_db->lastError();
-            return false;
-        }
-        while (q->next()) {
+        return conds;
+    };
+    auto whereClause = [](const QStringList &conds) {
+        return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    };
+
+    QString sql;
+    QVariantList params;
+    if (counting && !from) {
+        // The whole set: the rows there are, less those added since opening,
+        // which the key's index finds at once. A bound on the key on every
+        // row would cost a server a read to the row's last column for each.
+        QVariantList later{m_lastBaseKey};
+        QStringList laterConds{key + QStringLiteral(" > ?")};
+        laterConds << conditions(0, later);
+        const QStringList conds = conditions(0, params);
+        sql = QStringLiteral("SELECT (SELECT count(*) FROM %1%2) - (SELECT count(*) FROM %1%3)")
+                  .arg(table, whereClause(conds), whereClause(laterConds));
+        params << later;
+    } else {
+        QStringList parts;
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            QStringList conds;
+            if (!highest) {
+                conds << key + QStringLiteral(" <= ?");
+                params << m_lastBaseKey;
+            }
+            conds << conditions(r, params);
             if (counting) {
-                counted += q->value(0).toLongLong();
+                parts << QStringLiteral("(SELECT count(*) FROM %1%2)").arg(table, whereClause(conds));
                 continue;
             }
-            KeyRow row;
-            row.key = q->value(0).toLongLong();
-            for (qsizetype i = 1; i <= m_sortColumns.size(); ++i)
-                row.sort << q->value(int(i));
-            out.push_back(std::move(row));
+            QStringList select{key};
+            select << m_sortColumns;
+            if (ranges.size() > 1 || highest) {
+                // Named apart, so that the statement around can order them.
+                select.first() += QStringLiteral(" AS k");
+                for (qsizetype i = 1; i < select.size(); ++i)
+                    select[i] += QStringLiteral(" AS s%1").arg(i);
+                select.prepend(QString::number(r) + QStringLiteral(" AS part"));
+            }
+            parts << QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
+                         .arg(select.join(QStringLiteral(", ")), table, whereClause(conds), orderBy(columns));
+            params << limit;
         }
-        q->finish();
+        if (counting) {
+            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + "));
+        } else if (parts.size() == 1 && !highest) {
+            sql = parts.first();
+        } else {
+            QStringList names;
+            QStringList nulls;
+            for (qsizetype i = 1; i <= m_sortColumns.size(); ++i) {
+                names << QStringLiteral("s%1").arg(i);
+                nulls << QStringLiteral("NULL");
+            }
+            QStringList read{QStringLiteral("k")};
+            read << names;
+            names << QStringLiteral("k");
+            for (QString &part : parts)
+                part = QStringLiteral("SELECT * FROM (%1) AS r%2").arg(part).arg(&part - parts.data());
+            // Last, so that the first SELECT gives the columns their types.
+            if (highest) {
+                nulls.prepend(QStringLiteral("max(%1)").arg(key));
+                parts << QStringLiteral("SELECT %1 AS part, %2 FROM %3")
+                             .arg(QString::number(ranges.size()), nulls.join(QStringLiteral(", ")), table);
+            }
+            sql = QStringLiteral("SELECT part, %1 FROM (%2) AS w ORDER BY part, %3")
+                      .arg(read.join(QStringLiteral(", ")), parts.join(QStringLiteral(" UNION ALL ")), orderBy(names));
+        }
     }
-    if (counting)
-        out.push_back({counted, {}});
+    // Kept prepared: the same few texts come again at every step and find.
+    QSqlQuery *q = m_db->queryPrepared(sql, params);
+    if (!q) {
+        m_error = m_db->lastError();
+        return false;
+    }
+    out.clear();
+    const bool withPart = !counting && (ranges.size() > 1 || highest);
+    const int first = withPart ? 1 : 0;
+    while (q->next()) {
+        if (counting) {
+            out.push_back({q->value(0).toLongLong(), {}});
+            continue;
+        }
+        if (highest && q->value(0).toLongLong() == qint64(ranges.size())) {
+            *highest = q->value(1).isNull() ? 0 : q->value(1).toLongLong();
+            continue;
+        }
+        if (int(out.size()) >= limit)
+            continue;
+        KeyRow row;
+        row.key = q->value(first).toLongLong();
+        for (qsizetype i = 1; i <= m_sortColumns.size(); ++i)
+            row.sort << q->value(first + int(i));
+        out.push_back(std::move(row));
+    }
+    q->finish();
+    if (counting && out.empty())
+        out.push_back({0, {}});
     return true;
 }
 
-bool Recordset::readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted)
+bool Recordset::readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted,
+                           qint64 *highest)
 {
-    if (!readKeys(from, dir, m_windowSize + 1, {}, rows, false))
+    if (!readKeys(from, dir, m_windowSize + 1, {}, rows, false, highest))
         return false;
     *exhausted = int(rows.size()) <= m_windowSize;
     if (!*exhausted)
@@ -322,11 +389,11 @@ void Recordset::noteSpanEnds()
         m_baseCount = m_spanStart + qint64(m_span.size());
 }
 
-bool Recordset::loadFirst()
+bool Recordset::loadFirst(qint64 *highest)
 {
     std::vector<KeyRow> rows;
     bool exhausted = false;
-    if (!readWindow(nullptr, Direction::Forward, rows, &exhausted))
+    if (!readWindow(nullptr, Direction::Forward, rows, &exhausted, highest))
         return false;
     m_span.assign(rows.begin(), rows.end());
     m_spanAtStart = true;

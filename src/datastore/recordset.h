@@ -151,10 +151,12 @@ private:
     bool settlePlace();
     bool fetch(Direction dir);
     bool readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra, std::vector<KeyRow> &out,
-                  bool counting) const;
-    bool readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted);
+                  bool counting, qint64 *highest = nullptr) const;
+    bool readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted,
+                    qint64 *highest = nullptr);
     void noteSpanEnds();
-    bool loadFirst();
+    // At opening, `highest` gets the highest key, read in the same statement.
+    bool loadFirst(qint64 *highest = nullptr);
     bool loadLast();
     bool loadAround(const KeyRow &row);
     bool extend(Direction dir);

@@ -177,6 +177,8 @@ private slots:
     void openingReadsABoundedNumberOfKeys();
     void objectsAreReadOnlyWhenAskedFor();
     void countStaysRightWhoeverWrites();
+    void rowsAddedElsewhereWaitForTheNextOpening_data();
+    void rowsAddedElsewhereWaitForTheNextOpening();
     void countOfADataSetOpenedAgain();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart_data();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart();
@@ -814,6 +816,52 @@ void RecordsetTest::countStaysRightWhoeverWrites()
 
 // Opened again for writing, a data set counts as before: where the engine
 // keeps no count, none is taken to be kept.
+void RecordsetTest::rowsAddedElsewhereWaitForTheNextOpening_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<bool>("withCriteria");
+    QTest::newRow("windows of 2, whole table") << 2 << false;
+    QTest::newRow("windows of 2, criteria") << 2 << true;
+    QTest::newRow("one window, criteria") << 1000 << true;
+}
+
+// Rows another user adds after a set opened are neither counted nor met until
+// it is opened again, wherever they fall in its order: among the null
+// references, first or last of the values; one the criteria leave out stays out.
+void RecordsetTest::rowsAddedElsewhereWaitForTheNextOpening()
+{
+    QFETCH(int, window);
+    QFETCH(bool, withCriteria);
+    test::ScratchDatabase s(DbFile::Risk);
+    addLabelledRisks(*s.db);
+    Recordset rs(*s.db);
+    rs.setWindowSize(window);
+    const Criteria criteria =
+        withCriteria ? Criteria::compare("Risk_Description", CompareOp::NotEqual, "e") : Criteria();
+    QVERIFY(rs.open("Detail", criteria, {"Risk_Reference"}));
+    QVERIFY(writeElsewhere(s.path(), {"INSERT INTO Detail (Risk_Description, Risk_Reference) VALUES "
+                                      "('a0', NULL), ('z', 'R00'), ('zz', 'R99'), ('e', 'R055')"}));
+    const auto walk = [&] {
+        QStringList labels;
+        for (bool ok = rs.moveFirst(); ok; ok = rs.moveNext())
+            labels << rs.text("Risk_Description");
+        return labels.join(' ');
+    };
+    const QString before = withCriteria ? "n1 n2 a b c d f g h i j" : "n1 n2 a b c d e f g h i j";
+    const int counted = withCriteria ? 11 : 12;
+    QCOMPARE(rs.count(), counted);
+    QCOMPARE(walk(), before);
+    QVERIFY(rs.moveLast());
+    QCOMPARE(rs.text("Risk_Description"), "j");
+    QCOMPARE(rs.position(), counted - 1);
+    QVERIFY(rs.findFirst(Criteria::like("Risk_Description", JetPattern::parse("[az]?"))));
+    QVERIFY(rs.noMatch());
+
+    QVERIFY(rs.requery());
+    QCOMPARE(rs.count(), counted + (withCriteria ? 3 : 4));
+    QCOMPARE(walk(), withCriteria ? "n1 n2 a0 z a b c d f g h i j zz" : "n1 n2 a0 z a b c d e e f g h i j zz");
+}
+
 void RecordsetTest::countOfADataSetOpenedAgain()
 {
     test::ScratchDatabase s(DbFile::Risk);
