@@ -351,9 +351,14 @@ void benchIndexedSearch(Database &db, bool onServer, const Measure &measure, std
         if (!scan.prepare(QStringLiteral("SELECT rowid FROM Detail WHERE ") + anyField))
             die(scan.lastError().text());
         const QString like = QLatin1Char('%') + text + QLatin1Char('%');
+        // A find shows the row it lands on: the floor reads the first match's row too.
+        QSqlQuery byKey(conn);
+        byKey.setForwardOnly(true);
+        if (!byKey.prepare(QStringLiteral("SELECT * FROM Detail WHERE rowid = ?")))
+            die(byKey.lastError().text());
         qint64 plainHits = 0;
         auto plain = [&](QSqlQuery &q, bool narrowed) {
-            return [&q, narrowed, &narrow, &like, &plainHits, &db, onServer] {
+            return [&q, narrowed, &narrow, &like, &plainHits, &byKey, &db, onServer] {
                 // The server's scan: its index out of the planner's reach.
                 if (!narrowed && onServer && !db.exec(QStringLiteral("SET enable_bitmapscan = off")))
                     die(db.lastError());
@@ -367,9 +372,18 @@ void benchIndexedSearch(Database &db, bool onServer, const Measure &measure, std
                 if (!q.exec())
                     die(QStringLiteral("plain search: ") + q.lastError().text());
                 plainHits = 0;
-                while (q.next())
-                    ++plainHits;
+                QVariant first;
+                while (q.next()) {
+                    if (plainHits++ == 0)
+                        first = q.value(0);
+                }
                 q.finish();
+                if (plainHits > 0) {
+                    byKey.bindValue(0, first);
+                    if (!byKey.exec() || !byKey.next())
+                        die(QStringLiteral("plain search, the row: ") + byKey.lastError().text());
+                    byKey.finish();
+                }
                 const double s = nowSeconds(t);
                 if (!narrowed && onServer && !db.exec(QStringLiteral("RESET enable_bitmapscan")))
                     die(db.lastError());
@@ -385,8 +399,10 @@ void benchIndexedSearch(Database &db, bool onServer, const Measure &measure, std
             die(QStringLiteral("the find and the plain search disagree on ") + text);
         const QString what = QStringLiteral("\"%1\" (%2 entries)").arg(text).arg(plainHits);
         rows.push_back({QStringLiteral("find, index: \"%1\"").arg(text),
-                        (onServer ? QStringLiteral("SELECT rowid WHERE rowid = ANY(trigram rows) AND (f1 ILIKE .. OR .. f11), ")
-                                  : QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), "))
+                        (onServer ? QStringLiteral("SELECT rowid WHERE rowid = ANY(trigram rows) AND (f1 ILIKE .. OR .. f11), "
+                                                   "the first one's row, ")
+                                  : QStringLiteral("SELECT rowid WHERE rowid IN (MATCH) AND (f1 LIKE .. OR .. f11), "
+                                                   "the first one's row, "))
                             + what,
                         l, p, 50e-3});
         rows.push_back({QStringLiteral("  search forward"), QStringLiteral("(same), after another user's write"), lf, p,

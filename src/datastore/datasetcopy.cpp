@@ -132,6 +132,15 @@ bool copyTable(Database &source, Database &target, const TableDef &table, qint64
         }
     }
 
+    // Else the first statements on a server, until its upkeep comes by, are
+    // planned for an empty table (a count of the rows before one: 90 ms
+    // instead of 15 at 20,000 entries).
+    const QString learn = to.learnRows(to.quoteIdentifier(table.name));
+    if (!learn.isEmpty() && !target.exec(learn)) {
+        *error = QStringLiteral("Cannot write the table %1 of %2: %3").arg(table.name, fileName, target.lastError());
+        return false;
+    }
+
     const auto before = source.count(table.name);
     const auto after = target.count(table.name);
     if (!before || !after) {

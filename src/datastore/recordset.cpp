@@ -20,11 +20,12 @@ namespace {
 constexpr int spanWindows = 4;
 
 // Rows whose (c1, .., key) come after (before) `values` in the order, nulls
-// first: c1 > v1, or c1 = v1 and c2 > v2, ...
-SqlFragment beyond(const QStringList &columns, const QVariantList &values, bool after)
+// first: c1 > v1, or c1 = v1 and c2 > v2, ... One fragment for each "or",
+// each holding rows none of the others does.
+QList<SqlFragment> beyondTerms(const QStringList &columns, const QVariantList &values, bool after)
 {
-    SqlFragment out;
-    QStringList ors, equal;
+    QList<SqlFragment> out;
+    QStringList equal;
     QVariantList equalParams;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString &c = columns[i];
@@ -41,8 +42,7 @@ SqlFragment beyond(const QStringList &columns, const QVariantList &values, bool 
         if (!term.isEmpty()) {
             QStringList parts = equal;
             parts << term;
-            ors << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-            out.params << termParams;
+            out << SqlFragment{QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')'), termParams};
         }
         if (v.isNull()) {
             equal << c + QStringLiteral(" IS NULL");
@@ -50,6 +50,17 @@ SqlFragment beyond(const QStringList &columns, const QVariantList &values, bool 
             equal << c + QStringLiteral(" = ?");
             equalParams << v;
         }
+    }
+    return out;
+}
+
+SqlFragment beyond(const QStringList &columns, const QVariantList &values, bool after)
+{
+    SqlFragment out;
+    QStringList ors;
+    for (const SqlFragment &term : beyondTerms(columns, values, after)) {
+        ors << term.sql;
+        out.params << term.params;
     }
     out.sql = ors.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return out;
@@ -240,12 +251,18 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             order << d.orderTerm(names[i], !forward, i > 0 && i < names.size() - 1);
         return order.join(QStringLiteral(", "));
     };
-    // The conditions of a range, without the bound of the set's highest key.
-    auto conditions = [&](size_t r, QVariantList &params) {
+    QVariantList fromValues;
+    if (from) {
+        fromValues = from->sort;
+        fromValues << from->key;
+    }
+    // The conditions of a range with the rows past `from` (none: all of it),
+    // without the bound of the set's highest key.
+    auto conditions = [&](Range range, const SqlFragment *past, QVariantList &params) {
         QStringList conds;
-        if (ranges[r] != Range::All)
-            conds << m_sortColumns.first() + (ranges[r] == Range::Nulls ? QStringLiteral(" IS NULL")
-                                                                         : QStringLiteral(" IS NOT NULL"));
+        if (range != Range::All)
+            conds << m_sortColumns.first() + (range == Range::Nulls ? QStringLiteral(" IS NULL")
+                                                                     : QStringLiteral(" IS NOT NULL"));
         if (!m_whereSql.sql.isEmpty()) {
             conds << QLatin1Char('(') + m_whereSql.sql + QLatin1Char(')');
             params << m_whereSql.params;
@@ -254,37 +271,47 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             conds << QLatin1Char('(') + extra.sql + QLatin1Char(')');
             params << extra.params;
         }
-        if (r == 0 && from) {
-            QVariantList values = from->sort;
-            values << from->key;
+        if (past) {
             // The bound the index walks from; the exact condition follows.
-            if (ranges[r] == Range::Values) {
+            if (range == Range::Values) {
                 conds << m_sortColumns.first() + (forward ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
-                params << values.first();
+                params << fromValues.first();
             }
-            const SqlFragment past = beyond(columns, values, forward);
-            conds << past.sql;
-            params << past.params;
+            conds << past->sql;
+            params << past->params;
         }
         return conds;
     };
     auto whereClause = [](const QStringList &conds) {
         return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     };
+    auto countOf = [&](const QStringList &conds) {
+        return QStringLiteral("(SELECT count(*) FROM %1%2)").arg(table, whereClause(conds));
+    };
 
     QString sql;
     QVariantList params;
-    if (counting && !from) {
-        // The whole set: the rows there are, less those added since opening,
-        // which the key's index finds at once. A bound on the key on every
-        // row would cost a server a read to the row's last column for each.
-        QVariantList later{m_lastBaseKey};
-        QStringList laterConds{key + QStringLiteral(" > ?")};
-        laterConds << conditions(0, later);
-        const QStringList conds = conditions(0, params);
-        sql = QStringLiteral("SELECT (SELECT count(*) FROM %1%2) - (SELECT count(*) FROM %1%3)")
-                  .arg(table, whereClause(conds), whereClause(laterConds));
-        params << later;
+    if (counting) {
+        // Each "or" of the rows past `from` is counted apart, so that the one
+        // of the rows before (after) the sort value needs only the field's
+        // index. The bound on the set's highest key comes off as the rows
+        // above it, which the key's index finds at once: on every row it
+        // would cost a server a read to the row's last column, the key's copy.
+        QStringList counts;
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            if (r == 0 && from) {
+                for (const SqlFragment &term : beyondTerms(columns, fromValues, forward))
+                    counts << countOf(conditions(ranges[r], &term, params));
+            } else {
+                counts << countOf(conditions(ranges[r], nullptr, params));
+            }
+        }
+        const SqlFragment past = from ? beyond(columns, fromValues, forward) : SqlFragment();
+        QStringList later{key + QStringLiteral(" > ?")};
+        params << m_lastBaseKey;
+        later << conditions(Range::All, from ? &past : nullptr, params);
+        sql = QStringLiteral("SELECT %1 - %2").arg(counts.isEmpty() ? QStringLiteral("0") : counts.join(QStringLiteral(" + ")),
+                                                   countOf(later));
     } else {
         QStringList parts;
         for (size_t r = 0; r < ranges.size(); ++r) {
@@ -293,11 +320,8 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
                 conds << key + QStringLiteral(" <= ?");
                 params << m_lastBaseKey;
             }
-            conds << conditions(r, params);
-            if (counting) {
-                parts << QStringLiteral("(SELECT count(*) FROM %1%2)").arg(table, whereClause(conds));
-                continue;
-            }
+            const SqlFragment past = r == 0 && from ? beyond(columns, fromValues, forward) : SqlFragment();
+            conds << conditions(ranges[r], r == 0 && from ? &past : nullptr, params);
             QStringList select{key};
             select << m_sortColumns;
             if (ranges.size() > 1 || highest) {
@@ -311,9 +335,7 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
                          .arg(select.join(QStringLiteral(", ")), table, whereClause(conds), orderBy(columns));
             params << limit;
         }
-        if (counting) {
-            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(" + "));
-        } else if (parts.size() == 1 && !highest) {
+        if (parts.size() == 1 && !highest) {
             sql = parts.first();
         } else {
             QStringList names;

@@ -145,6 +145,9 @@ public:
     // table's counter (or, where it has none, its row key) hands out numbers
     // above every row's and above `lastIssued`.
     virtual QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const;
+    // After a table was filled at once: a statement from which the planner
+    // learns how its values spread, empty where the engine needs none.
+    virtual QString learnRows(const QString &) const { return {}; }
     // A statement, run on a connection to it, that removes the whole database
     // of a data set at `path` with its tables; empty where it is a file.
     virtual QString dropStatement(const QString &path) const;

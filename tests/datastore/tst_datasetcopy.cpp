@@ -329,6 +329,11 @@ void DataSetCopyTest::copiesThroughAServer()
     auto risk = DataDirectory(onServer).open(DbFile::Risk, Database::Mode::ReadWrite, &error);
     auto lists = DataDirectory(onServer).open(DbFile::Data, Database::Mode::ReadWrite, &error);
     QVERIFY2(risk && lists, qPrintable(error));
+    // The planner knows the rows copied from the start, not only once the server's upkeep comes by.
+    QCOMPARE(risk->scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = 'detail'::regclass"))
+                 .value_or(-1)
+                 .toLongLong(),
+             *risk->count(QStringLiteral("Detail")));
     Recordset added(*risk);
     QVERIFY(added.openForAdding(QStringLiteral("Detail")));
     QVERIFY(added.addNew());

@@ -179,6 +179,7 @@ private slots:
     void countStaysRightWhoeverWrites();
     void rowsAddedElsewhereWaitForTheNextOpening_data();
     void rowsAddedElsewhereWaitForTheNextOpening();
+    void positionsAmongEqualSortValues();
     void countOfADataSetOpenedAgain();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart_data();
     void countOfAnOlderFileIsMadeAtItsFirstWritableStart();
@@ -860,6 +861,36 @@ void RecordsetTest::rowsAddedElsewhereWaitForTheNextOpening()
     QVERIFY(rs.requery());
     QCOMPARE(rs.count(), counted + (withCriteria ? 3 : 4));
     QCOMPARE(walk(), withCriteria ? "n1 n2 a0 z a b c d f g h i j zz" : "n1 n2 a0 z a b c d e e f g h i j zz");
+}
+
+// Rows of one sort value stand in key order: the position of each, counted
+// from the start or from a row found past the others, is where the steps put it.
+void RecordsetTest::positionsAmongEqualSortValues()
+{
+    for (const int window : {2, 1000}) {
+        test::ScratchDatabase s(DbFile::Risk);
+        addRisks(*s.db, {{"R2", "b1"}, {"R1", "a"}, {"R2", "b2"}, {"", "n"}, {"R2", "b3"}, {"R3", "c"}, {"", "m"}});
+        QVERIFY(s.db->exec("UPDATE Detail SET Risk_Reference = NULL WHERE Risk_Reference = ''"));
+        const QStringList order{"n", "m", "a", "b1", "b2", "b3", "c"};
+        for (const QString &label : QStringList{"b2", "b3", "m", "b1", "c", "n"}) {
+            const Criteria is = Criteria::equals("Risk_Description", label);
+            Recordset fromStart(*s.db);
+            fromStart.setWindowSize(window);
+            QVERIFY(fromStart.open("Detail", {}, {"Risk_Reference"}));
+            QVERIFY(fromStart.findFirst(is));
+            QCOMPARE(fromStart.position(), order.indexOf(label));
+            Recordset fromEnd(*s.db);
+            fromEnd.setWindowSize(window);
+            QVERIFY(fromEnd.open("Detail", {}, {"Risk_Reference"}));
+            QVERIFY(fromEnd.moveLast());
+            QCOMPARE(fromEnd.position(), order.size() - 1);
+            QVERIFY(fromEnd.findPrevious(is));
+            QCOMPARE(fromEnd.text("Risk_Description"), label);
+            QCOMPARE(fromEnd.position(), order.indexOf(label));
+            QCOMPARE(fromEnd.movePrevious(), label != order.first());
+            QCOMPARE(fromEnd.position(), order.indexOf(label) - 1);
+        }
+    }
 }
 
 void RecordsetTest::countOfADataSetOpenedAgain()
