@@ -83,6 +83,7 @@ public:
     QString inOneTrip(const QStringList &statements) const override { return statements.join(QStringLiteral("; ")); }
     std::optional<qint64> lastCounterIssued(const QSqlDatabase &db, const QString &table) const override;
     QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const override;
+    bool joinsReads() const override { return true; }
     QString learnRows(const QString &quotedTable) const override { return QStringLiteral("ANALYZE ") + quotedTable; }
     QString dropStatement(const QString &path) const override;
     QString busyTimeoutStatement(int ms) const override;

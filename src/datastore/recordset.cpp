@@ -150,6 +150,15 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
     m_lastBaseKey = 0;
     if (!m_db->ensureConnected())
         return fail(m_db->lastError());
+    // Rows added after this by anyone else wait for the next opening. Where
+    // reads are joined the highest key comes with the first window.
+    const bool highestApart = readKeys && !d.joinsReads();
+    if (highestApart) {
+        const auto last = m_db->scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(d.rowKey(), quotedTable()));
+        if (!last)
+            return fail(m_db->lastError());
+        m_lastBaseKey = last->isNull() ? 0 : last->toLongLong();
+    }
     m_open = true;
     m_addingOnly = !readKeys;
     m_db->attach(this);
@@ -159,8 +168,7 @@ bool Recordset::openImpl(const QString &table, const Criteria &where, const QStr
         m_place = Place::End;
         return true;
     }
-    // Rows added after the first window by anyone else wait for the next opening.
-    if (!loadFirst(&m_lastBaseKey)) {
+    if (!loadFirst(highestApart ? nullptr : &m_lastBaseKey)) {
         const QString why = m_error;
         close();
         return fail(why);
@@ -214,10 +222,11 @@ void Recordset::close()
 // (Backward) `from`, or from the start (end) without it, that also match
 // `extra`. `counting` counts them instead, into out->front().key. Rows whose
 // first sort value is null sort first and are read as a range of their own, so
-// that each SELECT walks one range of the sort field's index; the ranges go
-// in one statement, one trip to a server. `highest`, when given, gets the
-// highest row key, read in the same statement, which then bounds nothing: the
-// rows it sees are the set's.
+// that each SELECT walks one range of the sort field's index. Where the
+// dialect joins reads (a trip to a server each) the ranges go in one
+// statement; else they run in turn until a window is full. `highest`, given
+// where reads are joined, gets the highest row key, read in the same
+// statement, which then bounds nothing: the rows it sees are the set's.
 bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra,
                          std::vector<KeyRow> &out, bool counting, qint64 *highest) const
 {
@@ -226,6 +235,7 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
         return false;
     }
     const SqlDialect &d = m_db->dialect();
+    const bool joined = d.joinsReads();
     const QString key = d.rowKey();
     const QString table = quotedTable();
     const bool forward = dir == Direction::Forward;
@@ -243,6 +253,12 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
 
     QStringList columns = m_sortColumns;
     columns << key;
+    QVariantList fromValues;
+    if (from) {
+        fromValues = from->sort;
+        fromValues << from->key;
+    }
+    const SqlFragment past = from ? beyond(columns, fromValues, forward) : SqlFragment();
     // Each SELECT reads only the nulls or only the values of the first sort
     // field, and the key is never null: only the fields between can meet nulls.
     auto orderBy = [&](const QStringList &names) {
@@ -251,15 +267,14 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             order << d.orderTerm(names[i], !forward, i > 0 && i < names.size() - 1);
         return order.join(QStringLiteral(", "));
     };
-    QVariantList fromValues;
-    if (from) {
-        fromValues = from->sort;
-        fromValues << from->key;
-    }
     // The conditions of a range with the rows past `from` (none: all of it),
-    // without the bound of the set's highest key.
-    auto conditions = [&](Range range, const SqlFragment *past, QVariantList &params) {
+    // and the bound of the set's highest key where `bounded`.
+    auto conditions = [&](Range range, const SqlFragment *pastFrom, bool bounded, QVariantList &params) {
         QStringList conds;
+        if (bounded) {
+            conds << key + QStringLiteral(" <= ?");
+            params << m_lastBaseKey;
+        }
         if (range != Range::All)
             conds << m_sortColumns.first() + (range == Range::Nulls ? QStringLiteral(" IS NULL")
                                                                      : QStringLiteral(" IS NOT NULL"));
@@ -271,123 +286,155 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             conds << QLatin1Char('(') + extra.sql + QLatin1Char(')');
             params << extra.params;
         }
-        if (past) {
+        if (pastFrom) {
             // The bound the index walks from; the exact condition follows.
             if (range == Range::Values) {
                 conds << m_sortColumns.first() + (forward ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"));
                 params << fromValues.first();
             }
-            conds << past->sql;
-            params << past->params;
+            conds << pastFrom->sql;
+            params << pastFrom->params;
         }
         return conds;
     };
-    auto whereClause = [](const QStringList &conds) {
+    auto whereOf = [](const QStringList &conds) {
         return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     };
     auto countOf = [&](const QStringList &conds) {
-        return QStringLiteral("(SELECT count(*) FROM %1%2)").arg(table, whereClause(conds));
+        return QStringLiteral("(SELECT count(*) FROM %1%2)").arg(table, whereOf(conds));
+    };
+    // Kept prepared: the same few texts come again at every step and find.
+    auto run = [&](const QString &sql, const QVariantList &params) {
+        QSqlQuery *q = m_db->queryPrepared(sql, params);
+        if (!q)
+            m_error = m_db->lastError();
+        return q;
     };
 
-    QString sql;
-    QVariantList params;
-    if (counting) {
-        // Each "or" of the rows past `from` is counted apart, so that the one
-        // of the rows before (after) the sort value needs only the field's
-        // index. The bound on the set's highest key comes off as the rows
-        // above it, which the key's index finds at once: on every row it
-        // would cost a server a read to the row's last column, the key's copy.
-        QStringList counts;
-        for (size_t r = 0; r < ranges.size(); ++r) {
-            if (r == 0 && from) {
-                for (const SqlFragment &term : beyondTerms(columns, fromValues, forward))
-                    counts << countOf(conditions(ranges[r], &term, params));
-            } else {
-                counts << countOf(conditions(ranges[r], nullptr, params));
-            }
-        }
-        const SqlFragment past = from ? beyond(columns, fromValues, forward) : SqlFragment();
-        QStringList later{key + QStringLiteral(" > ?")};
-        params << m_lastBaseKey;
-        later << conditions(Range::All, from ? &past : nullptr, params);
-        sql = QStringLiteral("SELECT %1 - %2").arg(counts.isEmpty() ? QStringLiteral("0") : counts.join(QStringLiteral(" + ")),
-                                                   countOf(later));
-    } else {
-        QStringList parts;
-        for (size_t r = 0; r < ranges.size(); ++r) {
-            QStringList conds;
-            if (!highest) {
-                conds << key + QStringLiteral(" <= ?");
-                params << m_lastBaseKey;
-            }
-            const SqlFragment past = r == 0 && from ? beyond(columns, fromValues, forward) : SqlFragment();
-            conds << conditions(ranges[r], r == 0 && from ? &past : nullptr, params);
-            QStringList select{key};
-            select << m_sortColumns;
-            if (ranges.size() > 1 || highest) {
-                // Named apart, so that the statement around can order them.
-                select.first() += QStringLiteral(" AS k");
-                for (qsizetype i = 1; i < select.size(); ++i)
-                    select[i] += QStringLiteral(" AS s%1").arg(i);
-                select.prepend(QString::number(r) + QStringLiteral(" AS part"));
-            }
-            parts << QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
-                         .arg(select.join(QStringLiteral(", ")), table, whereClause(conds), orderBy(columns));
-            params << limit;
-        }
-        if (parts.size() == 1 && !highest) {
-            sql = parts.first();
-        } else {
-            QStringList names;
-            QStringList nulls;
-            for (qsizetype i = 1; i <= m_sortColumns.size(); ++i) {
-                names << QStringLiteral("s%1").arg(i);
-                nulls << QStringLiteral("NULL");
-            }
-            QStringList read{QStringLiteral("k")};
-            read << names;
-            names << QStringLiteral("k");
-            for (QString &part : parts)
-                part = QStringLiteral("SELECT * FROM (%1) AS r%2").arg(part).arg(&part - parts.data());
-            // Last, so that the first SELECT gives the columns their types.
-            if (highest) {
-                nulls.prepend(QStringLiteral("max(%1)").arg(key));
-                parts << QStringLiteral("SELECT %1 AS part, %2 FROM %3")
-                             .arg(QString::number(ranges.size()), nulls.join(QStringLiteral(", ")), table);
-            }
-            sql = QStringLiteral("SELECT part, %1 FROM (%2) AS w ORDER BY part, %3")
-                      .arg(read.join(QStringLiteral(", ")), parts.join(QStringLiteral(" UNION ALL ")), orderBy(names));
-        }
-    }
-    // Kept prepared: the same few texts come again at every step and find.
-    QSqlQuery *q = m_db->queryPrepared(sql, params);
-    if (!q) {
-        m_error = m_db->lastError();
-        return false;
-    }
     out.clear();
-    const bool withPart = !counting && (ranges.size() > 1 || highest);
-    const int first = withPart ? 1 : 0;
-    while (q->next()) {
-        if (counting) {
-            out.push_back({q->value(0).toLongLong(), {}});
-            continue;
+    if (counting) {
+        QString sql;
+        QVariantList params;
+        if (joined) {
+            // Each "or" of the rows past `from` is counted apart, so that the
+            // one of the rows before (after) the sort value needs only the
+            // field's index. The bound on the set's highest key comes off as
+            // the rows above it, which the key's index finds at once: on every
+            // row it would cost a server a read to the row's last column, the
+            // key's copy.
+            QStringList counts;
+            for (size_t r = 0; r < ranges.size(); ++r) {
+                if (r == 0 && from) {
+                    for (const SqlFragment &term : beyondTerms(columns, fromValues, forward))
+                        counts << countOf(conditions(ranges[r], &term, false, params));
+                } else {
+                    counts << countOf(conditions(ranges[r], nullptr, false, params));
+                }
+            }
+            QStringList later{key + QStringLiteral(" > ?")};
+            params << m_lastBaseKey;
+            later << conditions(Range::All, from ? &past : nullptr, false, params);
+            sql = QStringLiteral("SELECT %1 - %2").arg(counts.join(QStringLiteral(" + ")), countOf(later));
         }
-        if (highest && q->value(0).toLongLong() == qint64(ranges.size())) {
-            *highest = q->value(1).isNull() ? 0 : q->value(1).toLongLong();
-            continue;
+        qint64 counted = 0;
+        for (size_t r = 0; !joined && r < ranges.size(); ++r) {
+            QVariantList rangeParams;
+            const QStringList conds = conditions(ranges[r], r == 0 && from ? &past : nullptr, true, rangeParams);
+            QSqlQuery *q = run(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, whereOf(conds)), rangeParams);
+            if (!q)
+                return false;
+            if (q->next())
+                counted += q->value(0).toLongLong();
+            q->finish();
         }
-        if (int(out.size()) >= limit)
-            continue;
-        KeyRow row;
-        row.key = q->value(first).toLongLong();
-        for (qsizetype i = 1; i <= m_sortColumns.size(); ++i)
-            row.sort << q->value(first + int(i));
-        out.push_back(std::move(row));
+        if (joined) {
+            QSqlQuery *q = run(sql, params);
+            if (!q)
+                return false;
+            if (q->next())
+                counted = q->value(0).toLongLong();
+            q->finish();
+        }
+        out.push_back({counted, {}});
+        return true;
     }
-    q->finish();
-    if (counting && out.empty())
-        out.push_back({0, {}});
+
+    const bool together = joined && (ranges.size() > 1 || highest);
+    struct Part {
+        QString sql;
+        QVariantList params;
+    };
+    std::vector<Part> parts;
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        Part part;
+        QStringList select{key};
+        select << m_sortColumns;
+        if (together) {
+            // Named apart, so that the statement around can order them.
+            select.first() += QStringLiteral(" AS k");
+            for (qsizetype i = 1; i < select.size(); ++i)
+                select[i] += QStringLiteral(" AS s%1").arg(i);
+            select.prepend(QString::number(r) + QStringLiteral(" AS part"));
+        }
+        const QStringList conds = conditions(ranges[r], r == 0 && from ? &past : nullptr, !highest, part.params);
+        part.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
+                       .arg(select.join(QStringLiteral(", ")), table, whereOf(conds), orderBy(columns));
+        parts.push_back(std::move(part));
+    }
+    auto readRows = [&](QSqlQuery *q, int first) {
+        while (q->next()) {
+            if (highest && q->value(0).toLongLong() == qint64(ranges.size())) {
+                *highest = q->value(1).isNull() ? 0 : q->value(1).toLongLong();
+                continue;
+            }
+            if (int(out.size()) >= limit)
+                continue;
+            KeyRow row;
+            row.key = q->value(first).toLongLong();
+            for (qsizetype i = 1; i <= m_sortColumns.size(); ++i)
+                row.sort << q->value(first + int(i));
+            out.push_back(std::move(row));
+        }
+        q->finish();
+    };
+    if (!together) {
+        for (Part &part : parts) {
+            if (int(out.size()) >= limit)
+                break;
+            part.params << limit - int(out.size());
+            QSqlQuery *q = run(part.sql, part.params);
+            if (!q)
+                return false;
+            readRows(q, 0);
+        }
+        return true;
+    }
+    QStringList selects, names, nulls;
+    QVariantList params;
+    for (size_t r = 0; r < parts.size(); ++r) {
+        selects << QStringLiteral("SELECT * FROM (%1) AS r%2").arg(parts[r].sql).arg(r);
+        params << parts[r].params << limit;
+    }
+    for (qsizetype i = 1; i <= m_sortColumns.size(); ++i) {
+        names << QStringLiteral("s%1").arg(i);
+        nulls << QStringLiteral("NULL");
+    }
+    QStringList read{QStringLiteral("k")};
+    read << names;
+    names << QStringLiteral("k");
+    // Last, so that the first SELECT gives the columns their types.
+    if (highest) {
+        nulls.prepend(QStringLiteral("max(%1)").arg(key));
+        selects << QStringLiteral("SELECT %1 AS part, %2 FROM %3")
+                       .arg(QString::number(ranges.size()), nulls.join(QStringLiteral(", ")), table);
+    }
+    QSqlQuery *q = run(QStringLiteral("SELECT part, %1 FROM (%2) AS w ORDER BY part, %3")
+                           .arg(read.join(QStringLiteral(", ")), selects.join(QStringLiteral(" UNION ALL ")),
+                                orderBy(names)),
+                       params);
+    if (!q)
+        return false;
+    readRows(q, 1);
     return true;
 }
 

@@ -145,6 +145,10 @@ public:
     // table's counter (or, where it has none, its row key) hands out numbers
     // above every row's and above `lastIssued`.
     virtual QList<SqlFragment> keysContinueAfter(const TableDef &table, qint64 lastIssued) const;
+    // Whether the SELECTs of one read (the ranges of a window or a find, the
+    // parts of a count) go in one statement, where each statement is a trip
+    // to a server; else they run in turn, and a full window stops them.
+    virtual bool joinsReads() const { return false; }
     // After a table was filled at once: a statement from which the planner
     // learns how its values spread, empty where the engine needs none.
     virtual QString learnRows(const QString &) const { return {}; }
