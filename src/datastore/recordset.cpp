@@ -224,7 +224,8 @@ void Recordset::close()
 // first sort value is null sort first and are read as a range of their own, so
 // that each SELECT walks one range of the sort field's index. Where the
 // dialect joins reads (a trip to a server each) the ranges go in one
-// statement; else they run in turn until a window is full. `highest`, given
+// statement when the nulls come first; else they run in turn until a window
+// is full. `highest`, given
 // where reads are joined, gets the highest row key, read in the same
 // statement, which then bounds nothing: the rows it sees are the set's.
 bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra,
@@ -359,7 +360,10 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
         return true;
     }
 
-    const bool together = joined && (ranges.size() > 1 || highest);
+    // The null range first (from the start, from a null) is mostly empty:
+    // joined, it costs no trip of its own. The values first (from the end)
+    // mostly fill the window, and the nulls after them are then never read.
+    const bool together = joined && (highest || (ranges.size() > 1 && ranges.front() == Range::Nulls));
     struct Part {
         QString sql;
         QVariantList params;
