@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,26 @@ private slots:
         writeGraph(file, test::accidentGraph({"fall", "trip"}));
         QCOMPARE(graph.counts(file, outStream, errStream), 0);
         QCOMPARE(out, QStringLiteral("FALL\t300\nTRIP\t0\n"));
+    }
+
+    // The program itself, given the data set on its command line.
+    void theCommandLineTimeLimitEndsARunawayCount()
+    {
+        test::GraphData data;
+        const QString file = QDir(data.dir.path()).filePath("g.AGF");
+        writeGraph(file, runawayGraph(data));
+        QProcess corvane;
+        corvane.start(QStringLiteral(CORVANE_PROGRAM), {QStringLiteral("--counts"), file, QStringLiteral("--data-dir"),
+                                                        data.path(), QStringLiteral("--timeout"), QStringLiteral("1")});
+        QVERIFY(corvane.waitForFinished(int(longBeforeTheEnd)));
+        QCOMPARE(corvane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(corvane.exitCode(), 1);
+        QCOMPARE(corvane.readAllStandardOutput(), QByteArray());
+        const QByteArray err = corvane.readAllStandardError();
+        QVERIFY2(err.contains("corvane: Error In Data Line 3 Search Options: "
+                              "The count took longer than 1 seconds (--timeout)\n"),
+                 err.constData());
+        QTRY_VERIFY(!runawayStillRunning(data));
     }
 };
 
