@@ -503,7 +503,7 @@ bool PostgresDialect::setStopCheck(QSqlDatabase &db, const std::function<bool()>
     QSqlDriver *driver = db.driver();
     if (!driver)
         return false;
-    delete driver->findChild<StopWatcher *>(StopWatcher::name(), Qt::FindDirectChildrenOnly);
+    delete driver->findChild<QObject *>(StopWatcher::name(), Qt::FindDirectChildrenOnly);
     if (!stop)
         return true;
     // The driver names the handle by libpq's struct (pg_conn*) or its typedef.
