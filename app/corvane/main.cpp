@@ -1,5 +1,6 @@
 #include "configfiles.h"
 #include "corvanestart.h"
+#include "datadirectory.h"
 #include "graphwindow.h"
 #include "headlessgraph.h"
 #include "messenger.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
 
 #include <memory>
@@ -95,7 +95,7 @@ int headless(int argc, char *argv[], bool render)
         }
         dataDir = init.dataDirectory;
     }
-    aldmere::HeadlessGraph graph(QDir(dataDir).absolutePath());
+    aldmere::HeadlessGraph graph(aldmere::DataDirectory::absolute(dataDir));
     if (parser.isSet(timeoutOption())) {
         bool ok = false;
         const int seconds = parser.value(timeoutOption()).toInt(&ok);

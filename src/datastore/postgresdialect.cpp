@@ -7,12 +7,19 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace aldmere {
 
@@ -30,6 +37,55 @@ QString passwordFor(const QString &connectionText)
     const QMutexLocker lock(&passwordsLock);
     return passwords().value(ServerAddress::withoutSchema(connectionText));
 }
+
+// The statement of a connection waits inside the driver, asking nothing, so
+// its stop check is asked from a thread of its own while the connection lives.
+// Once it says stop, the statement running is cancelled, and again at each
+// look, so that one begun after the first cancel ends too. The watcher is a
+// child of the connection's driver, which ends it when the connection goes.
+class StopWatcher : public QObject
+{
+public:
+    static constexpr auto lookEvery = std::chrono::milliseconds(100);
+    static QString name() { return QStringLiteral("aldmere-stop-watcher"); }
+
+    StopWatcher(PGcancel *cancel, const std::function<bool()> *stop, QObject *driver)
+        : QObject(driver), m_cancel(cancel), m_thread([this, stop] { watch(*stop); })
+    {
+        setObjectName(name());
+    }
+    ~StopWatcher() override
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            m_ending = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        PQfreeCancel(m_cancel);
+    }
+
+private:
+    void watch(const std::function<bool()> &stop)
+    {
+        std::unique_lock lock(m_lock);
+        while (!m_wake.wait_for(lock, lookEvery, [this] { return m_ending; })) {
+            lock.unlock();
+            if (stop()) {
+                // Fails only when the server cannot be reached, which the statement then reports.
+                char why[256];
+                PQcancel(m_cancel, why, sizeof why);
+            }
+            lock.lock();
+        }
+    }
+
+    PGcancel *m_cancel;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_ending = false;
+    std::thread m_thread; // last, so that it starts with the rest ready
+};
 
 // PostgreSQL folds names it is given without quotes to lower case; names are
 // stored that way, so that a statement a user types finds them either way.
@@ -439,6 +495,26 @@ bool PostgresDialect::restrictToUserQueries(QSqlDatabase &db, QString *error) co
         *error = QStringLiteral("Cannot prepare the database for queries");
         return false;
     }
+    return true;
+}
+
+bool PostgresDialect::setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const
+{
+    QSqlDriver *driver = db.driver();
+    if (!driver)
+        return false;
+    delete driver->findChild<QObject *>(StopWatcher::name(), Qt::FindDirectChildrenOnly);
+    if (!stop)
+        return true;
+    // The driver names the handle by libpq's struct (pg_conn*) or its typedef.
+    const QVariant handle = driver->handle();
+    const bool isConnection = handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0
+                                                   || qstrcmp(handle.typeName(), "PGconn*") == 0);
+    PGconn *connection = isConnection ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
+    PGcancel *cancel = connection ? PQgetCancel(connection) : nullptr;
+    if (!cancel)
+        return false;
+    new StopWatcher(cancel, stop, driver);
     return true;
 }
 

@@ -59,6 +59,8 @@ public:
         return QStringLiteral("CAST(%1 AS text)").arg(quotedField);
     }
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
+    // Asked from a watcher thread, which cancels the statement running (see StopWatcher).
+    bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString returningKey() const override { return QStringLiteral(" RETURNING rowid"); }
     QString returningColumns(const QStringList &quoted) const override

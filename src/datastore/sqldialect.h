@@ -94,7 +94,9 @@ public:
 
     // Has the engine ask `stop` every so often while a statement of this
     // connection runs; true interrupts the statement, which then fails.
-    // `stop` must outlive its use; nullptr removes it. False when the engine
+    // `stop` may be asked on another thread than the connection's (a server's
+    // statement waits in the driver), and again after it said true; it must
+    // outlive the connection or its removal by nullptr. False when the engine
     // cannot be interrupted.
     virtual bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const;
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace aldmere {
@@ -373,14 +374,24 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
         return text;
     };
     const auto failed = [](const QString &at, const QString &detail) { return Result{{}, at, detail}; };
-    // The engine asks this while a statement runs; it outlives both connections.
-    QString stopReason;
+    // The engine asks this while a statement runs, a server's from a thread
+    // of its own; it outlives both connections.
+    std::mutex stopLock;
+    QString stopReason; // once given, kept
     const std::function<bool()> engineStop = [&] {
+        const std::lock_guard lock(stopLock);
         if (stopReason.isEmpty() && stop)
             stopReason = stop();
         return !stopReason.isEmpty();
     };
-    const auto stopped = [&](const QString &at) { return Result{{}, at, stopReason, true}; };
+    const auto wasStopped = [&] {
+        const std::lock_guard lock(stopLock);
+        return !stopReason.isEmpty();
+    };
+    const auto stopped = [&](const QString &at) {
+        const std::lock_guard lock(stopLock);
+        return Result{{}, at, stopReason, true};
+    };
     const auto watch = [&](Database &db) {
         if (stop) {
             QSqlDatabase connection = db.connection();
@@ -422,7 +433,7 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
                 watch(*userDb);
             }
             const auto count = runSqlLine(*userDb, line.sql, &error);
-            if (!stopReason.isEmpty())
+            if (wasStopped())
                 return stopped(at);
             if (!count)
                 return failed(at, error);
@@ -444,7 +455,7 @@ GraphCounter::Result GraphCounter::count(const GraphDefinition &definition,
                                   .arg(sectionInfo(definition.section).name, line.field, line.op));
         }
         const auto count = db->count(query->table, query->criteria);
-        if (!stopReason.isEmpty())
+        if (wasStopped())
             return stopped(at);
         if (!count)
             return failed(at, db->lastError() + QStringLiteral(" (") + query->text + QLatin1Char(')'));

@@ -64,7 +64,8 @@ public:
         bool stopped = false; // the stop check ended it; `detail` holds its reason
         bool ok() const { return stage.isEmpty(); }
     };
-    // Asked every so often while counting: a reason stops the count with it.
+    // Asked every so often while counting, also on another thread while a
+    // server's statement runs: a reason stops the count with it.
     using StopCheck = std::function<QString()>;
     // Counts the definition's points; `progress` hears each stage as it begins.
     Result count(const GraphDefinition &definition, const std::function<void(const QString &)> &progress = {},

@@ -17,19 +17,25 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMutex>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 namespace aldmere {
 
@@ -439,38 +445,55 @@ std::optional<QList<qint64>> GraphWindow::countShown()
     const GraphDefinition d = definition();
     m_counting = true;
     const QString stamp = dataStamp();
-    // A count that runs on gets a Cancel (and Escape) after a second.
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer sinceEvents;
-    std::unique_ptr<QProgressDialog> progress;
-    const auto stop = [&]() -> QString {
-        if (clock.elapsed() < 1000)
-            return {};
-        if (!progress) {
-            progress = std::make_unique<QProgressDialog>(m_progress, QStringLiteral("Cancel"), 0, 0, this);
-            progress->setWindowTitle(graphMessageTitle());
-            progress->setWindowModality(Qt::ApplicationModal);
-            progress->setMinimumDuration(0);
-            // Escape (or closing the box) cancels as the button does.
-            connect(progress.get(), &QDialog::rejected, progress.get(), &QProgressDialog::cancel);
-            progress->show();
-            sinceEvents.start();
-            QApplication::processEvents();
-        } else if (sinceEvents.elapsed() >= 50) {
-            progress->setLabelText(m_progress);
-            sinceEvents.restart();
-            QApplication::processEvents();
-        }
-        return progress->wasCanceled() ? QStringLiteral("The count was cancelled") : QString();
+    // The count runs on a thread of its own, so that the window can take a
+    // Cancel while a statement runs: a server's statement asks nothing meanwhile.
+    QMutex stageLock;
+    QString stage = m_progress;
+    std::atomic<bool> cancelled{false};
+    const auto stageNow = [&] {
+        const QMutexLocker lock(&stageLock);
+        return stage;
     };
+    const auto stageBegun = [&](const QString &now) {
+        const QMutexLocker lock(&stageLock);
+        stage = now;
+    };
+    const auto stop = [&]() -> QString { return cancelled ? QStringLiteral("The count was cancelled") : QString(); };
     GraphCounter::Result result;
+    const QString dataDirectory = m_session.dataDirectory;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { result = GraphCounter(dataDirectory).count(d, stageBegun, stop); }));
+    QEventLoop untilCounted;
+    connect(worker.get(), &QThread::finished, &untilCounted, &QEventLoop::quit);
     {
         BusyCursor busy;
-        result = GraphCounter(m_session.dataDirectory)
-                     .count(d, [this](const QString &stage) { m_progress = stage; }, stop);
+        worker->start();
+        // A count that runs on gets a Cancel (and Escape) after a second;
+        // until then the window waits for it as for any short task.
+        if (!worker->wait(QDeadlineTimer(1000))) {
+            m_progress = stageNow();
+            QProgressDialog progress(m_progress, QStringLiteral("Cancel"), 0, 0, this);
+            progress.setWindowTitle(graphMessageTitle());
+            progress.setWindowModality(Qt::ApplicationModal);
+            progress.setMinimumDuration(0);
+            // Escape (or closing the box) cancels as the button does.
+            const auto cancel = [&] {
+                progress.cancel();
+                cancelled = true;
+            };
+            connect(&progress, &QProgressDialog::canceled, this, cancel);
+            connect(&progress, &QDialog::rejected, this, cancel);
+            QTimer stages;
+            connect(&stages, &QTimer::timeout, this, [&] {
+                m_progress = stageNow();
+                progress.setLabelText(m_progress);
+            });
+            stages.start(50);
+            progress.show();
+            untilCounted.exec(); // ends with the count, stopped or not
+        }
+        worker->wait();
     }
-    progress.reset();
     m_counting = false;
     if (!result.ok()) {
         if (!result.stopped)

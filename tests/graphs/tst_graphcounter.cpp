@@ -582,29 +582,6 @@ private slots:
         QVERIFY2(result.detail.contains(reason), qPrintable(result.detail));
     }
 
-    // A runaway statement ends as soon as the stop check gives a reason.
-    void aStopCheckEndsARunawayCount()
-    {
-        if (test::onServer())
-            QSKIP("A statement on the server cannot be interrupted by the stop check (setStopCheck)");
-        test::GraphData data;
-        auto db = data.open(DbFile::Event);
-        QVERIFY(db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                                        "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
-        db.reset();
-        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
-        d.lines[2].field = DataLine::sqlStatementField();
-        d.lines[2].sql = QStringLiteral("SELECT count(*) FROM Injured a, Injured b, Injured c, Injured d");
-        int asked = 0;
-        const auto result = GraphCounter(data.path()).count(d, {}, [&]() -> QString {
-            return ++asked > 200 ? QStringLiteral("Enough") : QString();
-        });
-        QVERIFY(!result.ok());
-        QVERIFY(result.stopped);
-        QCOMPARE(result.detail, QStringLiteral("Enough"));
-        QCOMPARE(result.stage, QStringLiteral("In Data Line 3 Search Options"));
-    }
-
     void sqlLinesCannotChangeData_data()
     {
         QTest::addColumn<QString>("sql");

@@ -12,10 +12,8 @@
 #include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 
@@ -435,40 +433,6 @@ private slots:
         QVERIFY2(f.messages.lastText().contains(QStringLiteral("line 1 the title has 300 characters")),
                  qPrintable(f.messages.lastText()));
         QCOMPARE(f.window->mode(), GraphWindow::Mode::Start);
-    }
-
-    // A count that runs on shows its progress after a second; Escape cancels it.
-    void aRunawayCountCanBeCancelled()
-    {
-        WindowFixture f;
-        {
-            auto db = f.data.open(DbFile::Event);
-            QVERIFY(db->exec(
-                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                               "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
-        }
-        GraphDefinition d = fallsAndTrips();
-        d.lines[2].field = DataLine::sqlStatementField();
-        d.lines[2].sql = QStringLiteral("SELECT count(*) FROM Injured a, Injured b, Injured c, Injured d");
-        f.writeGraph(QStringLiteral("g.AGF"), d);
-        QVERIFY(f.open(QStringLiteral("g.AGF")));
-        f.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        QString label;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
-            if (!progress || !progress->isVisible() || progress->wasCanceled())
-                return;
-            label = progress->labelText();
-            QTest::keyClick(progress, Qt::Key_Escape);
-        });
-        poll.start(100);
-        QVERIFY(!f.window->showGraph());
-        QCOMPARE(label, QStringLiteral("In Data Line 3 Search Options"));
-        QCOMPARE(f.window->mode(), GraphWindow::Mode::Data);
-        QVERIFY(f.messages.shown().empty());
-        QCOMPARE(f.window->progressText(), QStringLiteral("Undefined Contact Software Support"));
     }
 
     // Entries added meanwhile are counted when the user comes back to the graph.

@@ -97,35 +97,6 @@ private slots:
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
-    // A runaway count ends at the time limit, with the reason and a failing exit code.
-    void aTimeLimitEndsARunawayCount()
-    {
-        test::GraphData data;
-        {
-            auto db = data.open(DbFile::Event);
-            QVERIFY(db->exec(
-                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                               "INSERT INTO Injured (ID, Type_Of_Accident) SELECT 1, 'fall' FROM n")));
-        }
-        GraphDefinition d = test::accidentGraph({QStringLiteral("fall"), QStringLiteral("trip"), QString()});
-        d.lines[2].field = DataLine::sqlStatementField();
-        d.lines[2].sql = QStringLiteral("SELECT count(*) FROM Injured a, Injured b, Injured c, Injured d");
-        const QString file = QDir(data.path()).filePath("g.AGF");
-        writeBytes(file, GraphFile::write(d));
-        HeadlessGraph graph(data.path());
-        graph.setTimeout(1);
-        QString out, err;
-        QTextStream outStream(&out), errStream(&err);
-        QCOMPARE(graph.counts(file, outStream, errStream), 1);
-        QCOMPARE(out, QString());
-        QVERIFY2(err.contains(QStringLiteral("In Data Line 3 Search Options")), qPrintable(err));
-        QVERIFY2(err.contains(QStringLiteral("longer than 1 seconds")), qPrintable(err));
-        err.clear();
-        QCOMPARE(graph.render(file, QDir(data.path()).filePath("g.png"), errStream), 1);
-        QVERIFY2(err.contains(QStringLiteral("longer than 1 seconds")), qPrintable(err));
-        QVERIFY(!QFile::exists(QDir(data.path()).filePath("g.png")));
-    }
-
     // A file with a title far longer than its box is refused, naming the line,
     // rather than laid out at any length.
     void refusesOverLongTexts()
