@@ -338,23 +338,22 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             sql = QStringLiteral("SELECT %1 - %2").arg(counts.join(QStringLiteral(" + ")), countOf(later));
         }
         qint64 counted = 0;
-        for (size_t r = 0; !joined && r < ranges.size(); ++r) {
-            QVariantList rangeParams;
-            const QStringList conds = conditions(ranges[r], r == 0 && from ? &past : nullptr, true, rangeParams);
-            QSqlQuery *q = run(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, whereOf(conds)), rangeParams);
+        auto add = [&](const QString &text, const QVariantList &values) {
+            QSqlQuery *q = run(text, values);
             if (!q)
                 return false;
             if (q->next())
                 counted += q->value(0).toLongLong();
             q->finish();
-        }
-        if (joined) {
-            QSqlQuery *q = run(sql, params);
-            if (!q)
+            return true;
+        };
+        if (joined && !add(sql, params))
+            return false;
+        for (size_t r = 0; !joined && r < ranges.size(); ++r) {
+            QVariantList rangeParams;
+            const QStringList conds = conditions(ranges[r], r == 0 && from ? &past : nullptr, true, rangeParams);
+            if (!add(QStringLiteral("SELECT count(*) FROM %1%2").arg(table, whereOf(conds)), rangeParams))
                 return false;
-            if (q->next())
-                counted = q->value(0).toLongLong();
-            q->finish();
         }
         out.push_back({counted, {}});
         return true;
