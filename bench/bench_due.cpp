@@ -7,6 +7,8 @@
 //        ALDMERE_BENCH_RUNS sets the number of timed runs per figure (default 7).
 //        ALDMERE_BENCH_DATA names a data directory to fill once and reuse.
 //        ALDMERE_BENCH_ONLY=due times the list alone (for a profiler).
+//        ALDMERE_BENCH_DONE_YEARS=N gives every entry, before its 3 actions
+//        or courses, N years of done ones (3 a year), when the data is filled.
 
 #include "benchdata.h"
 #include "criteria.h"
@@ -17,13 +19,13 @@
 #include "history.h"
 #include "recordset.h"
 #include "sections.h"
+#include "sqlitedialect.h"
 #include "starterdata.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -57,11 +59,23 @@ QString dateOf(const QString &idExpression, int salt)
         .arg(salt);
 }
 
-// Three actions (or courses) for every entry, nine in ten done.
+// Three actions (or courses) for every entry, nine in ten done; before them,
+// three a year for `doneYears` years, all done, dated back from 60 days ago.
 void addRecords(Database &db, const QString &table, const QString &entryTable, const QString &title,
-                const QString &by, const QString &byDate, const QString &done, const QString &who)
+                const QString &by, const QString &byDate, const QString &done, const QString &who, int doneYears)
 {
     TransactionGuard t(db);
+    for (int year = doneYears; year >= 1; --year) {
+        for (int salt : {7, 13, 29}) {
+            const QString date = QStringLiteral("strftime('%Y,%m,%d', 'now', '-60 days', '-' || (%1 + (ID * %2) % 365) "
+                                                "|| ' days')")
+                                     .arg(365 * (year - 1) + 1)
+                                     .arg(salt);
+            run(db, QStringLiteral("INSERT INTO %1 (ID, %2, %3, %4, %5) SELECT ID, 'Done ' || ID, %6, %7, "
+                                   "'01,Jan,2020' FROM %8")
+                        .arg(table, title, by, byDate, done, who, date, entryTable));
+        }
+    }
     for (int salt : {7, 13, 29}) {
         run(db, QStringLiteral("INSERT INTO %1 (ID, %2, %3, %4, %5) SELECT ID, 'Task ' || ID, %6, %7, "
                                "CASE WHEN (ID + %8) % 10 = 0 THEN '' ELSE '01,Jan,2020' END FROM %9")
@@ -152,10 +166,9 @@ qsizetype steppedSelects(const QString &dataDir)
     qsizetype rows = 0;
     std::size_t bytes = 0;
     forEachSelect(dataDir, [&](Database &db, const DueSelect &select) {
-        const QVariant handle = db.connection().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        sqlite3 *connection = SqliteDialect::handleOf(db.connection());
+        if (!connection)
             die(QStringLiteral("not a SQLite file"));
-        sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
         sqlite3_stmt *statement = nullptr;
         const QByteArray sql = select.sql.toUtf8();
         if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
@@ -253,6 +266,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int total = entriesWanted(argc, argv);
     const int runs = runsWanted(7);
+    const int doneYears = qBound(0, qEnvironmentVariableIntValue("ALDMERE_BENCH_DONE_YEARS"), 50);
 
     QTemporaryDir tmp;
     if (!tmp.isValid())
@@ -279,13 +293,13 @@ int main(int argc, char **argv)
             run(*db, QStringLiteral("UPDATE Details SET Assessed_Next_ = ") + dateOf(QStringLiteral("ID"), 3));
             addRecords(*db, QStringLiteral("Training"), QStringLiteral("Details"), QStringLiteral("Training_Course_Title"),
                        QStringLiteral("Training_Required"), QStringLiteral("Trained_By_Date_"),
-                       QStringLiteral("Training_Date_Completed"), QStringLiteral("''"));
+                       QStringLiteral("Training_Date_Completed"), QStringLiteral("''"), doneYears);
             break;
         case Section::Risk:
             run(*db, QStringLiteral("UPDATE Detail SET Assessed_Next_ = ") + dateOf(QStringLiteral("ID"), 3));
             addRecords(*db, QStringLiteral("Action"), QStringLiteral("Detail"), QStringLiteral("Action_Title"),
                        QStringLiteral("Action_By"), QStringLiteral("Action_By_Date_"),
-                       QStringLiteral("Action_Date_Completed"), QStringLiteral("Assessed_By"));
+                       QStringLiteral("Action_Date_Completed"), QStringLiteral("Assessed_By"), doneYears);
             break;
         case Section::COSHH:
             run(*db, QStringLiteral("UPDATE Details SET Next_Review_Date_ = ") + dateOf(QStringLiteral("ID"), 3));
@@ -293,14 +307,26 @@ int main(int argc, char **argv)
         case Section::Event:
             addRecords(*db, QStringLiteral("Action"), QStringLiteral("Details"), QStringLiteral("Action_Title"),
                        QStringLiteral("Action_By"), QStringLiteral("Action_By_Date_"),
-                       QStringLiteral("Action_Date_Completed"), QStringLiteral("Reporters_Name"));
+                       QStringLiteral("Action_Date_Completed"), QStringLiteral("Reporters_Name"), doneYears);
             break;
         }
         run(*db, QStringLiteral("ANALYZE"));
     }
     std::printf("Entries per section: %d, 3 actions or courses each (9 in 10 done); dates from 60 days ago to 3 "
-                "years ahead. Setup %s.\n\n",
+                "years ahead. Setup %s.\n",
                 total, qPrintable(formatTime(nowSeconds(timer))));
+    {
+        // What the data holds, filled by this run or an earlier one.
+        const auto risk = dir.open(DbFile::Risk, Database::Mode::ReadOnly, &error);
+        if (!risk)
+            die(error);
+        const qint64 actions = risk->count(QStringLiteral("Action")).value_or(0);
+        const qint64 open = risk->scalar(QStringLiteral("SELECT count(*) FROM Action WHERE Action_Date_Completed IS NULL "
+                                                        "OR Action_Date_Completed = ''"))
+                                .value_or(0)
+                                .toLongLong();
+        std::printf("Risk holds %lld actions, %lld of them not done.\n\n", actions, open);
+    }
 
     qsizetype lines = 0, rows = 0;
     const Timing due = timed(runs, [&] { lines = dueItems(dataDir).size(); });

@@ -374,8 +374,10 @@ QString dataSetKey()
             hash.addData(t.name.toUtf8());
             for (const FieldDef &f : t.fields)
                 hash.addData(QStringLiteral("|%1:%2:%3").arg(f.name).arg(int(f.type)).arg(f.width).toUtf8());
-            for (const QStringList &index : schema::indexedFields(d, t))
-                hash.addData((QLatin1Char('|') + index.join(QLatin1Char(','))).toUtf8());
+            for (const IndexDef &index : schema::indexedFields(d, t))
+                hash.addData((QLatin1Char('|') + index.fields.join(QLatin1Char(','))
+                              + (index.emptyField.isEmpty() ? QString() : QLatin1Char('?') + index.emptyField))
+                                 .toUtf8());
             const SearchIndex search = searchIndexOf(d.file, t.name);
             hash.addData(QStringLiteral("|%1:%2").arg(search.name, search.fields.join(QLatin1Char(','))).toUtf8());
         }

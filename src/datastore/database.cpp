@@ -37,18 +37,18 @@ bool upgradeOlderFile(Database &db, QString *error)
     QStringList present = d.indexNames(db.connection());
     for (QString &name : present)
         name = name.toLower();
-    const auto has = [&](const QString &table, const QStringList &fields) {
-        return present.contains(d.indexName(table, fields).toLower());
+    const auto has = [&](const QString &table, const IndexDef &index) {
+        return present.contains(d.indexName(table, index).toLower());
     };
     QStringList statements;
     for (const TableDef &t : db.definition().tables) {
-        for (const QStringList &fields : schema::indexedFields(db.definition(), t)) {
-            if (!has(t.name, fields))
-                statements << d.createIndexStatement(t.name, fields);
+        for (const IndexDef &index : schema::indexedFields(db.definition(), t)) {
+            if (!has(t.name, index))
+                statements << d.createIndexStatement(t.name, index);
         }
-        for (const QStringList &fields : schema::supersededIndexes(db.definition(), t)) {
-            if (has(t.name, fields))
-                statements << d.dropIndexStatement(t.name, fields);
+        for (const IndexDef &index : schema::supersededIndexes(db.definition(), t)) {
+            if (has(t.name, index))
+                statements << d.dropIndexStatement(t.name, index);
         }
     }
     if (statements.isEmpty() && history::hasTable(db))
@@ -336,8 +336,8 @@ bool Database::create(const QString &path)
     for (const TableDef &t : m_def.tables) {
         for (const QString &sql : m_dialect->createTableStatements(t))
             ok = ok && exec(sql);
-        for (const QStringList &fields : schema::indexedFields(m_def, t))
-            ok = ok && exec(m_dialect->createIndexStatement(t.name, fields));
+        for (const IndexDef &index : schema::indexedFields(m_def, t))
+            ok = ok && exec(m_dialect->createIndexStatement(t.name, index));
     }
     QString stepError;
     ok = ok && history::ensureTable(*this, &stepError);

@@ -8,15 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace aldmere {
@@ -108,6 +105,29 @@ QString kindWord(DueItem::Kind kind)
     return {};
 }
 
+// The index a source's rows are found by: its date, then every other field
+// its query reads from the row; of the rows not done only, where it has a
+// done field.
+IndexDef indexOf(const DueSource &s)
+{
+    const SectionInfo &info = sectionInfo(s.section);
+    QStringList fields{s.dateField};
+    if (s.onEntryRow) {
+        fields << info.referenceField << s.nameField << s.forField;
+    } else {
+        fields << QStringLiteral("ID"); // ID1, the counter, is the row key every index holds
+        if (!s.titleField.isEmpty())
+            fields << s.titleField;
+        if (!s.forOnEntry)
+            fields << s.forField;
+    }
+    // Last, as it is empty in every row of the index: read from it, not from the row.
+    if (!s.doneField.isEmpty())
+        fields << s.doneField;
+    fields.removeDuplicates();
+    return {fields, s.doneField};
+}
+
 // The lines of one source; with `counts`, the number of them by date instead:
 // the same rows, through the same index, with nothing read but the date.
 QString sql(const SqlDialect &d, const DueSource &s, bool counts = false)
@@ -127,119 +147,29 @@ QString sql(const SqlDialect &d, const DueSource &s, bool counts = false)
         text += QStringLiteral(" JOIN %1 r ON r.%2 = e.%2").arg(q(s.table), q(QStringLiteral("ID")));
     // Empty dates sort below any date, so "> ''" leaves out the undated.
     text += QStringLiteral(" WHERE %1 > '' AND %1 <= ?").arg(date);
+    // Word for word the condition of the index of the rows not done.
     if (!s.doneField.isEmpty())
-        text += QStringLiteral(" AND (r.%1 IS NULL OR r.%1 = '')").arg(q(s.doneField));
+        text += QStringLiteral(" AND ") + d.emptyCondition(QStringLiteral("r.") + q(s.doneField));
     // By date, as the index on it holds the rows: the sources are merged, not sorted.
     text += (counts ? QStringLiteral(" GROUP BY ") : QStringLiteral(" ORDER BY ")) + date;
     return text;
 }
 
-// The rows of one source's query, stepped forward, a column at a time. On a
-// SQLite file through the engine's own statement, whose text is read as
-// stored (no value is made of a column until it is asked for); elsewhere
-// through the driver, value by value.
-class SourceRows
+// A sortable date as YYYYMMDD, or 0, from the text as the engine holds it.
+int sortableDate(QAnyStringView text)
 {
-public:
-    explicit SourceRows(Database &db) : m_db(db), m_query(db.connection())
-    {
-        const QVariant handle = db.connection().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_connection = *static_cast<sqlite3 *const *>(handle.constData());
-        m_query.setForwardOnly(true);
-    }
-    ~SourceRows()
-    {
-        if (m_statement)
-            sqlite3_finalize(m_statement);
-    }
-    SourceRows(const SourceRows &) = delete;
-    SourceRows &operator=(const SourceRows &) = delete;
-
-    bool run(const QString &sql, const QString &until, QString *error)
-    {
-        if (!m_connection) {
-            m_query.prepare(sql);
-            m_query.addBindValue(until);
-            return m_query.exec() || fail(m_query.lastError(), error);
-        }
-        const QByteArray text = sql.toUtf8();
-        m_until = until.toUtf8();
-        if (sqlite3_prepare_v2(m_connection, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK
-            || sqlite3_bind_text(m_statement, 1, m_until.constData(), int(m_until.size()), SQLITE_STATIC) != SQLITE_OK)
-            return failed(error);
-        return true;
-    }
-
-    // False after the last row, and on an error (then error() says why).
-    bool next()
-    {
-        if (!m_connection) {
-            if (m_query.next())
-                return true;
-            if (m_query.lastError().isValid())
-                fail(m_query.lastError(), &m_error);
-            return false;
-        }
-        const int stepped = sqlite3_step(m_statement);
-        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
-            failed(&m_error);
-        return stepped == SQLITE_ROW;
-    }
-    const QString &error() const { return m_error; }
-
-    bool isNull(int column) const
-    {
-        return m_connection ? sqlite3_column_type(m_statement, column) == SQLITE_NULL : m_query.isNull(column);
-    }
-    qint64 number(int column) const
-    {
-        return m_connection ? sqlite3_column_int64(m_statement, column) : m_query.value(column).toLongLong();
-    }
-    QString text(int column) const
-    {
-        if (!m_connection)
-            return m_query.value(column).toString();
-        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
-    }
-    // A sortable date as YYYYMMDD, or 0.
-    int date(int column) const
-    {
-        if (!m_connection) {
-            const QString text = m_query.value(column).toString();
-            return sortableDate(text.utf16(), text.size());
-        }
-        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return utf8 ? sortableDate(utf8, sqlite3_column_bytes(m_statement, column)) : 0;
-    }
-
-private:
-    bool fail(const QSqlError &why, QString *error)
-    {
-        *error = m_db.describe(why);
-        return false;
-    }
-    // The engine's error, in the program's words as the driver's would be.
-    bool failed(QString *error)
-    {
-        return fail(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_connection)),
-                              QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_connection))),
-                    error);
-    }
-
-    Database &m_db;
-    QSqlQuery m_query;
-    sqlite3 *m_connection = nullptr;
-    sqlite3_stmt *m_statement = nullptr;
-    QByteArray m_until;
-    QString m_error;
-};
+    return text.visit([](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QStringView>)
+            return sortableDate(view.utf16(), view.size());
+        else
+            return sortableDate(view.data(), view.size());
+    });
+}
 
 // Runs each source's query, a file opened once for the sources it holds, and
 // hands its rows, before the first, to `read`; false on an error of either.
 bool forEachSource(const DataDirectory &dir, const QString &until, bool counts, QString *error,
-                   const std::function<void(qsizetype source, const DueSource &s, SourceRows &rows)> &read)
+                   const std::function<void(qsizetype source, const DueSource &s, RowReader &rows)> &read)
 {
     std::unique_ptr<Database> db;
     DbFile openFile = DbFile::Data;
@@ -253,12 +183,15 @@ bool forEachSource(const DataDirectory &dir, const QString &until, bool counts, 
                 return false;
             openFile = info.file;
         }
-        SourceRows rows(*db);
-        if (!rows.run(sql(db->dialect(), s, counts), until, error))
+        const std::unique_ptr<RowReader> rows = db->dialect().rowReader(db->connection());
+        QSqlError why;
+        if (!rows->run(sql(db->dialect(), s, counts), {until}, &why)) {
+            *error = db->describe(why);
             return false;
-        read(source, s, rows);
-        if (!rows.error().isEmpty()) {
-            *error = rows.error();
+        }
+        read(source, s, *rows);
+        if (rows->lastError().isValid()) {
+            *error = db->describe(rows->lastError());
             return false;
         }
     }
@@ -332,31 +265,16 @@ QList<DueSelect> dueSelects(const SqlDialect &dialect)
 {
     QList<DueSelect> selects;
     for (const DueSource &s : sources())
-        selects.append({sectionInfo(s.section).file, sql(dialect, s)});
+        selects.append({sectionInfo(s.section).file, sql(dialect, s), s.table, indexOf(s)});
     return selects;
 }
 
-QList<QStringList> dueIndexes(DbFile file, const QString &table)
+QList<IndexDef> dueIndexes(DbFile file, const QString &table)
 {
-    QList<QStringList> indexes;
+    QList<IndexDef> indexes;
     for (const DueSource &s : sources()) {
-        const SectionInfo &info = sectionInfo(s.section);
-        if (info.file != file || s.table.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        QStringList fields{s.dateField};
-        if (!s.doneField.isEmpty())
-            fields << s.doneField;
-        if (s.onEntryRow) {
-            fields << info.referenceField << s.nameField << s.forField;
-        } else {
-            fields << QStringLiteral("ID"); // ID1, the counter, is the row key every index holds
-            if (!s.titleField.isEmpty())
-                fields << s.titleField;
-            if (!s.forOnEntry)
-                fields << s.forField;
-        }
-        fields.removeDuplicates();
-        indexes << fields;
+        if (sectionInfo(s.section).file == file && s.table.compare(table, Qt::CaseInsensitive) == 0)
+            indexes << indexOf(s);
     }
     return indexes;
 }
@@ -368,11 +286,11 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
     const int todayNumber = dayNumber(yyyymmdd(today));
     // Each source's lines in the list's order, then merged.
     std::vector<std::vector<DueItem>> read(size_t(sources().size()));
-    const bool ok = forEachSource(dir, until, false, error, [&](qsizetype source, const DueSource &s, SourceRows &rows) {
+    const bool ok = forEachSource(dir, until, false, error, [&](qsizetype source, const DueSource &s, RowReader &rows) {
         const QString word = kindWord(s.kind);
         std::vector<DueItem> &lines = read[size_t(source)];
         while (rows.next()) {
-            const int date = rows.date(6);
+            const int date = sortableDate(rows.view(6));
             if (date == 0)
                 continue; // not a date the views write; nothing to judge by
             DueItem &item = lines.emplace_back();
@@ -407,9 +325,9 @@ std::optional<DueCounts> readDueCounts(const DataDirectory &dir, const QDate &to
     const QString until = today.addDays(horizonDays).toString(sortableFormat);
     const int todayNumber = dayNumber(yyyymmdd(today));
     DueCounts counts;
-    const bool ok = forEachSource(dir, until, true, error, [&](qsizetype, const DueSource &s, SourceRows &rows) {
+    const bool ok = forEachSource(dir, until, true, error, [&](qsizetype, const DueSource &s, RowReader &rows) {
         while (rows.next()) {
-            const int date = rows.date(0);
+            const int date = sortableDate(rows.view(0));
             if (date == 0)
                 continue; // left out of the list alike
             const bool overdue = dayNumber(date) < todayNumber;

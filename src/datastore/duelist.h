@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fielddef.h"
 #include "sections.h"
 
 #include <QDate>
@@ -41,18 +42,22 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
                                            QString *error);
 
 // The SELECTs the list is read with, in the order read, each with the file
-// it reads and one bound value: the last date wanted, YYYY,MM,DD. For
-// measuring the list against its bare queries.
+// it reads, the table and index it finds its rows by, and one bound value:
+// the last date wanted, YYYY,MM,DD. For measuring the list against its bare
+// queries, and for their plans.
 struct DueSelect {
     DbFile file;
     QString sql;
+    QString table;
+    IndexDef index;
 };
 QList<DueSelect> dueSelects(const SqlDialect &dialect);
 
-// The indexes a table of a file needs for the list, each as its fields: the
-// date, then the done field, then every other field the list reads from that
-// row, so that the rows themselves are never read.
-QList<QStringList> dueIndexes(DbFile file, const QString &table);
+// The indexes a table of a file needs for the list: the date, then every
+// other field the list reads from that row, so that the rows themselves are
+// never read. Of actions and training only the rows not done, whose done
+// field is empty: the done ones, most of them, are never stepped over.
+QList<IndexDef> dueIndexes(DbFile file, const QString &table);
 
 // How many lines of each kind the list has, overdue and not, by DueItem::Kind.
 struct DueCounts {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace aldmere {
 
@@ -32,6 +33,15 @@ struct TableDef {
     bool hasField(const QString &fieldName) const { return field(fieldName) != nullptr; }
     // The counter field, or nullptr when the table has none.
     const FieldDef *counter() const;
+};
+
+// An index of a table: its fields in order, and, where `emptyField` is named,
+// only the rows whose field of that name is null or empty text.
+struct IndexDef {
+    QStringList fields;
+    QString emptyField;
+
+    bool operator==(const IndexDef &) const = default;
 };
 
 // Which of the seven files of a data directory.

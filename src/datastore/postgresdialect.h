@@ -40,6 +40,7 @@ public:
     void discardCreated(const QString &path) const override;
     QString quoteIdentifier(const QString &name) const override;
     QStringList createTableStatements(const TableDef &table) const override;
+    using SqlDialect::indexName;
     QString indexName(const QString &table, const QStringList &fields) const override;
     QStringList indexNames(const QSqlDatabase &db) const override;
     SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const override;

@@ -18,13 +18,13 @@ struct PickListDef {
 };
 const QList<PickListDef> &pickLists();
 
-// The indexes of a table, each as its fields: the key of detail rows, the
-// browse order of the entries, the dates What Is Due reads, the value of pick
-// lists, the section of saved selections and a field graphs count by its values.
-QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &table);
+// The indexes of a table: the key of detail rows, the browse order of the
+// entries, the dates What Is Due reads, the value of pick lists, the section
+// of saved selections and a field graphs count by its values.
+QList<IndexDef> indexedFields(const DatabaseDef &database, const TableDef &table);
 // Indexes earlier versions made that one of those now stands in for: an
 // older file loses them when it gains their successor.
-QList<QStringList> supersededIndexes(const DatabaseDef &database, const TableDef &table);
+QList<IndexDef> supersededIndexes(const DatabaseDef &database, const TableDef &table);
 
 // The definitions of each file (one source file each).
 DatabaseDef humanDatabase();

@@ -2,9 +2,51 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace aldmere {
+
+namespace {
+
+class QueryRowReader : public RowReader
+{
+public:
+    explicit QueryRowReader(const QSqlDatabase &db) : m_query(db) { m_query.setForwardOnly(true); }
+
+    bool run(const QString &sql, const QVariantList &values, QSqlError *error) override
+    {
+        if (m_query.prepare(sql)) {
+            for (const QVariant &v : values)
+                m_query.addBindValue(v);
+            if (m_query.exec())
+                return true;
+        }
+        *error = m_query.lastError();
+        return false;
+    }
+    bool next() override { return m_query.next(); }
+    QSqlError lastError() const override { return m_query.lastError(); }
+    bool isNull(int column) const override { return m_query.isNull(column); }
+    qint64 number(int column) const override { return m_query.value(column).toLongLong(); }
+    QString text(int column) const override { return m_query.value(column).toString(); }
+    QAnyStringView view(int column) const override
+    {
+        m_text = text(column);
+        return m_text;
+    }
+
+private:
+    QSqlQuery m_query;
+    mutable QString m_text; // what view() shows
+};
+
+} // namespace
+
+std::unique_ptr<RowReader> SqlDialect::rowReader(const QSqlDatabase &db) const
+{
+    return std::make_unique<QueryRowReader>(db);
+}
 
 void SqlDialect::discardCreated(const QString &path) const { QFile::remove(path); }
 
@@ -33,18 +75,45 @@ QString SqlDialect::indexName(const QString &table, const QStringList &fields) c
     return QStringLiteral("ix_%1_%2").arg(table, fields.join(QLatin1Char('_')));
 }
 
+QString SqlDialect::indexName(const QString &table, const IndexDef &index) const
+{
+    // Named for its condition too: it is another index than the whole one of the same fields.
+    if (index.emptyField.isEmpty())
+        return indexName(table, index.fields);
+    return indexName(table, index.fields + QStringList{QStringLiteral("where_empty"), index.emptyField});
+}
+
 QString SqlDialect::createIndexStatement(const QString &table, const QStringList &fields) const
 {
+    return createIndexStatement(table, IndexDef{fields, {}});
+}
+
+QString SqlDialect::createIndexStatement(const QString &table, const IndexDef &index) const
+{
     QStringList quoted;
-    for (const QString &f : fields)
+    for (const QString &f : index.fields)
         quoted << quoteIdentifier(f);
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(quoteIdentifier(indexName(table, fields)), quoteIdentifier(table), quoted.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                      .arg(quoteIdentifier(indexName(table, index)), quoteIdentifier(table),
+                           quoted.join(QStringLiteral(", ")));
+    if (!index.emptyField.isEmpty())
+        sql += QStringLiteral(" WHERE ") + emptyCondition(quoteIdentifier(index.emptyField));
+    return sql;
 }
 
 QString SqlDialect::dropIndexStatement(const QString &table, const QStringList &fields) const
 {
-    return QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(indexName(table, fields)));
+    return dropIndexStatement(table, IndexDef{fields, {}});
+}
+
+QString SqlDialect::dropIndexStatement(const QString &table, const IndexDef &index) const
+{
+    return QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(indexName(table, index)));
+}
+
+QString SqlDialect::emptyCondition(const QString &quotedField) const
+{
+    return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(quotedField);
 }
 
 bool SqlDialect::hasSearchIndex(const QSqlDatabase &, const SearchIndex &) const { return false; }

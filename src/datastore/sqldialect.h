@@ -3,16 +3,39 @@
 #include "criteria.h"
 #include "fielddef.h"
 
+#include <QAnyStringView>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace aldmere {
 
 struct SearchIndex;
+
+// The rows of one statement, stepped forward, a column at a time, for reads
+// of many rows: nothing is made of a column until it is asked for.
+class RowReader
+{
+public:
+    virtual ~RowReader() = default;
+    // Prepares and runs the statement, its `?` bound to `values` in turn;
+    // false on an error, the engine's in *error.
+    virtual bool run(const QString &sql, const QVariantList &values, QSqlError *error) = 0;
+    // False after the last row, and on an error (then lastError() is valid).
+    virtual bool next() = 0;
+    virtual QSqlError lastError() const = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 number(int column) const = 0;
+    virtual QString text(int column) const = 0;
+    // The column's text as the engine holds it, valid until the next call
+    // of the reader; empty for a null.
+    virtual QAnyStringView view(int column) const = 0;
+};
 
 // Everything that belongs to the database backend rather than to the program:
 // column types, the case-insensitive collation, counters, savepoints, pattern
@@ -36,8 +59,15 @@ public:
     // An index over one or more fields of a table, by the name indexName()
     // gives it; "IF NOT EXISTS", so that making it twice does nothing.
     virtual QString indexName(const QString &table, const QStringList &fields) const;
+    QString indexName(const QString &table, const IndexDef &index) const;
     QString createIndexStatement(const QString &table, const QStringList &fields) const;
+    QString createIndexStatement(const QString &table, const IndexDef &index) const;
     QString dropIndexStatement(const QString &table, const QStringList &fields) const;
+    QString dropIndexStatement(const QString &table, const IndexDef &index) const;
+    // True where a field is null or empty text. An index of the rows of an
+    // empty field has this condition, and the engines read a statement
+    // through it only where the statement's condition holds it word for word.
+    QString emptyCondition(const QString &quotedField) const;
     // Indexes that exist in an open file, by name.
     virtual QStringList indexNames(const QSqlDatabase &db) const = 0;
     virtual SqlFragment likeCondition(const QString &quotedField, const JetPattern &pattern) const = 0;
@@ -99,6 +129,10 @@ public:
     // outlive the connection or its removal by nullptr. False when the engine
     // cannot be interrupted.
     virtual bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const;
+
+    // A reader of many rows on this connection. The base's reads through
+    // the driver, a value of each column asked for.
+    virtual std::unique_ptr<RowReader> rowReader(const QSqlDatabase &db) const;
 
     // The hidden key that identifies a row of any table, counter or not.
     virtual QString rowKey() const = 0;

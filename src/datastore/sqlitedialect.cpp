@@ -176,13 +176,80 @@ int readOnlyAuthorizer(void *, int action, const char *, const char *, const cha
     }
 }
 
-sqlite3 *handleOf(const QSqlDatabase &db)
+// The rows of a statement read through the engine's own statement: text as
+// stored, no value made of a column until it is asked for.
+class SqliteRowReader : public RowReader
 {
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.constData());
-    return nullptr;
-}
+public:
+    explicit SqliteRowReader(sqlite3 *connection) : m_connection(connection) {}
+    ~SqliteRowReader() override { sqlite3_finalize(m_statement); }
+    SqliteRowReader(const SqliteRowReader &) = delete;
+    SqliteRowReader &operator=(const SqliteRowReader &) = delete;
+
+    bool run(const QString &sql, const QVariantList &values, QSqlError *error) override
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        m_error = QSqlError();
+        const QByteArray text = sql.toUtf8();
+        bool ok = sqlite3_prepare_v2(m_connection, text.constData(), int(text.size()), &m_statement, nullptr) == SQLITE_OK;
+        for (int i = 0; ok && i < int(values.size()); ++i)
+            ok = bind(i + 1, values[i]) == SQLITE_OK;
+        if (!ok)
+            *error = engineError();
+        return ok;
+    }
+    bool next() override
+    {
+        const int stepped = sqlite3_step(m_statement);
+        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+            m_error = engineError();
+        return stepped == SQLITE_ROW;
+    }
+    QSqlError lastError() const override { return m_error; }
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    qint64 number(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    QString text(int column) const override
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column));
+    }
+    QAnyStringView view(int column) const override
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QUtf8StringView(utf8, utf8 ? sqlite3_column_bytes(m_statement, column) : 0);
+    }
+
+private:
+    int bind(int place, const QVariant &value)
+    {
+        if (value.isNull())
+            return sqlite3_bind_null(m_statement, place);
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(m_statement, place, value.toLongLong());
+        case QMetaType::Double:
+            return sqlite3_bind_double(m_statement, place, value.toDouble());
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            return sqlite3_bind_text(m_statement, place, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    // The engine's error as the driver would give it.
+    QSqlError engineError() const
+    {
+        return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_connection)), QSqlError::StatementError,
+                         QString::number(sqlite3_extended_errcode(m_connection)));
+    }
+
+    sqlite3 *m_connection;
+    sqlite3_stmt *m_statement = nullptr;
+    QSqlError m_error;
+};
 
 QString columnType(const FieldDef &f)
 {
@@ -198,6 +265,21 @@ QString columnType(const FieldDef &f)
 }
 
 } // namespace
+
+sqlite3 *SqliteDialect::handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+std::unique_ptr<RowReader> SqliteDialect::rowReader(const QSqlDatabase &db) const
+{
+    if (sqlite3 *handle = handleOf(db))
+        return std::make_unique<SqliteRowReader>(handle);
+    return SqlDialect::rowReader(db);
+}
 
 const SqliteDialect &SqliteDialect::instance()
 {

@@ -2,6 +2,8 @@
 
 #include "sqldialect.h"
 
+struct sqlite3;
+
 namespace aldmere {
 
 class SqliteDialect : public SqlDialect
@@ -26,6 +28,8 @@ public:
     SqlFragment rowCountQuery(const QString &table) const override;
     bool restrictToUserQueries(QSqlDatabase &db, QString *error) const override;
     bool setStopCheck(QSqlDatabase &db, const std::function<bool()> *stop) const override;
+    // Through the engine's own statements, text read as stored.
+    std::unique_ptr<RowReader> rowReader(const QSqlDatabase &db) const override;
     QString rowKey() const override { return QStringLiteral("rowid"); }
     QString unchangedCondition(const QString &quotedField, bool text) const override;
     QStringList indexNames(const QSqlDatabase &db) const override;
@@ -36,6 +40,9 @@ public:
     QString plainError(const QSqlError &error, const QString &fileName) const override;
 
     static const SqliteDialect &instance();
+    // The engine's own connection under the driver's; nullptr where it is
+    // not a SQLite connection.
+    static sqlite3 *handleOf(const QSqlDatabase &db);
 
     // Whether the search index folds this character as Like does: every
     // character Like takes for it the index takes for it too. Others may not

@@ -4,17 +4,17 @@
 
 namespace aldmere::schema {
 
-QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &table)
+QList<IndexDef> indexedFields(const DatabaseDef &database, const TableDef &table)
 {
-    QList<QStringList> indexes;
+    QList<IndexDef> indexes;
     const FieldDef *id = table.field(QStringLiteral("ID"));
     if (id && id->type != FieldType::Counter)
-        indexes << QStringList{id->name};
+        indexes << IndexDef{{id->name}, {}};
     for (const SectionInfo &s : allSections()) {
         if (s.file == database.file && table.name.compare(s.entryTable, Qt::CaseInsensitive) == 0) {
-            indexes << QStringList{s.sortField};
+            indexes << IndexDef{{s.sortField}, {}};
             if (s.section == Section::Human)
-                indexes << QStringList{QStringLiteral("Ostrel")}; // the re-sort finds its marked row by it
+                indexes << IndexDef{{QStringLiteral("Ostrel")}, {}}; // the re-sort finds its marked row by it
         }
     }
     // What Is Due reads its dates by range, and the rest of its lines from
@@ -23,21 +23,29 @@ QList<QStringList> indexedFields(const DatabaseDef &database, const TableDef &ta
     // Graphs count a field of few values by its values, which an index lists
     // with their rows without reading the rows.
     if (database.file == DbFile::Event && table.name == QLatin1String("Details"))
-        indexes << QStringList{QStringLiteral("Event_Category")};
+        indexes << IndexDef{{QStringLiteral("Event_Category")}, {}};
     if (database.file == DbFile::Data)
-        indexes << QStringList{QStringLiteral("Data")};
+        indexes << IndexDef{{QStringLiteral("Data")}, {}};
     if (table.name == QLatin1String("Report_Selections"))
-        indexes << QStringList{QStringLiteral("Report_Section")};
+        indexes << IndexDef{{QStringLiteral("Report_Section")}, {}};
     return indexes;
 }
 
-QList<QStringList> supersededIndexes(const DatabaseDef &database, const TableDef &table)
+QList<IndexDef> supersededIndexes(const DatabaseDef &database, const TableDef &table)
 {
-    // Earlier versions indexed What Is Due's dates alone; its indexes now
-    // lead with them.
-    QList<QStringList> indexes;
-    for (const QStringList &fields : dueIndexes(database.file, table.name))
-        indexes << QStringList{fields.first()};
+    // Earlier versions indexed What Is Due's dates alone; later ones its
+    // actions and training done or not, by date and then the done field, so
+    // that the list stepped over every done one up to its last day.
+    QList<IndexDef> indexes;
+    for (const IndexDef &due : dueIndexes(database.file, table.name)) {
+        indexes << IndexDef{{due.fields.first()}, {}};
+        if (!due.emptyField.isEmpty()) {
+            QStringList whole = due.fields;
+            whole.removeOne(due.emptyField);
+            whole.insert(1, due.emptyField);
+            indexes << IndexDef{whole, {}};
+        }
+    }
     return indexes;
 }
 

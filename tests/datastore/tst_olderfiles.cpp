@@ -29,10 +29,10 @@ QStringList designedIndexes(const Database &db, bool superseded)
 {
     QStringList names;
     for (const TableDef &t : db.definition().tables) {
-        const QList<QStringList> indexes = superseded ? schema::supersededIndexes(db.definition(), t)
-                                                      : schema::indexedFields(db.definition(), t);
-        for (const QStringList &fields : indexes)
-            names << db.dialect().indexName(t.name, fields).toLower();
+        const QList<IndexDef> indexes = superseded ? schema::supersededIndexes(db.definition(), t)
+                                                   : schema::indexedFields(db.definition(), t);
+        for (const IndexDef &index : indexes)
+            names << db.dialect().indexName(t.name, index).toLower();
     }
     return names;
 }
@@ -72,10 +72,10 @@ void OlderFileTest::getsTheIndexesAddedSince()
     // As the earlier version left it: none of today's indexes, the replaced
     // ones and no history.
     for (const TableDef &t : older.definition().tables) {
-        for (const QStringList &fields : schema::indexedFields(older.definition(), t))
-            QVERIFY(older.exec(d.dropIndexStatement(t.name, fields)));
-        for (const QStringList &fields : schema::supersededIndexes(older.definition(), t))
-            QVERIFY(older.exec(d.createIndexStatement(t.name, fields)));
+        for (const IndexDef &index : schema::indexedFields(older.definition(), t))
+            QVERIFY(older.exec(d.dropIndexStatement(t.name, index)));
+        for (const IndexDef &index : schema::supersededIndexes(older.definition(), t))
+            QVERIFY(older.exec(d.createIndexStatement(t.name, index)));
     }
     QVERIFY(older.exec(QStringLiteral("DROP TABLE %1").arg(d.quoteIdentifier(history::tableName()))));
     older.close();

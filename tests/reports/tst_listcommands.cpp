@@ -8,13 +8,17 @@
 #include "listcommands.h"
 #include "reportsfixture.h"
 #include "schema.h"
+#include "serverdata.h"
 #include "sqldialect.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <utility>
 
 using namespace aldmere;
 using test::Values;
@@ -119,7 +123,6 @@ private slots:
     void dueAsPdf();
     void dueNoticeCountsWhatTheListHolds_data();
     void dueNoticeCountsWhatTheListHolds();
-    void dueQueriesReadOnlyTheirIndexes();
     void olderFileGetsTheDueIndexesWithTheSameList_data();
     void olderFileGetsTheDueIndexesWithTheSameList();
     void historyOfAnEntry();
@@ -300,40 +303,14 @@ void ListCommandsTest::dueNoticeCountsWhatTheListHolds()
     QVERIFY(*counts == countDue(*items));
 }
 
-// Each of the list's queries finds its rows by the date's index and reads
-// every field from that index (and the entry by its key): a field added to
-// the list but not to its index would read every row in the range again.
-void ListCommandsTest::dueQueriesReadOnlyTheirIndexes()
-{
-    DueFixture f;
-    const DataDirectory dir(f.session.dataDirectory);
-    QString error;
-    const QList<DueSelect> selects = dueSelects(f.open(DbFile::Risk)->dialect());
-    QCOMPARE(selects.size(), 6);
-    for (const DueSelect &select : selects) {
-        auto db = dir.open(select.file, Database::Mode::ReadOnly, &error);
-        QVERIFY2(db, qPrintable(error));
-        QSqlQuery q(db->connection());
-        QVERIFY(q.prepare("EXPLAIN QUERY PLAN " + select.sql));
-        q.addBindValue(sortable(2026, 7, 15));
-        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        QStringList plan;
-        while (q.next())
-            plan << q.value(3).toString();
-        const QString text = plan.join('\n');
-        QVERIFY2(text.contains("USING COVERING INDEX ix_"), qPrintable(select.sql + '\n' + text));
-        QVERIFY2(!text.contains("SCAN"), qPrintable(select.sql + '\n' + text));
-        QVERIFY2(plan.size() == 1 || text.contains("USING INTEGER PRIMARY KEY"), qPrintable(select.sql + '\n' + text));
-    }
-}
-
 void ListCommandsTest::olderFileGetsTheDueIndexesWithTheSameList_data()
 {
     QTest::addColumn<bool>("withHistory");
     // Before the history: no date indexes at all.
     QTest::newRow("before the history") << false;
-    // With the history: the by-dates indexed alone, without their done field.
-    QTest::newRow("by-dates alone") << true;
+    // With the history: those since replaced, the by-dates indexed alone and
+    // the actions and training indexed done or not.
+    QTest::newRow("replaced ones") << true;
 }
 
 // A data set of an earlier version lists the same lines before and after
@@ -359,11 +336,11 @@ void ListCommandsTest::olderFileGetsTheDueIndexesWithTheSameList()
     auto dueIndexes = [&dueDates](Database &db, bool superseded) {
         QStringList names;
         for (const TableDef &t : db.definition().tables) {
-            const QList<QStringList> indexes = superseded ? schema::supersededIndexes(db.definition(), t)
-                                                          : schema::indexedFields(db.definition(), t);
-            for (const QStringList &fields : indexes) {
-                if (dueDates.contains(fields.first()))
-                    names << db.dialect().indexName(t.name, fields);
+            const QList<IndexDef> indexes = superseded ? schema::supersededIndexes(db.definition(), t)
+                                                       : schema::indexedFields(db.definition(), t);
+            for (const IndexDef &index : indexes) {
+                if (dueDates.contains(index.fields.first()))
+                    names << db.dialect().indexName(t.name, index);
             }
         }
         return names;
@@ -372,13 +349,13 @@ void ListCommandsTest::olderFileGetsTheDueIndexesWithTheSameList()
         auto db = f.open(file);
         const SqlDialect &d = db->dialect();
         for (const TableDef &t : db->definition().tables) {
-            for (const QStringList &fields : schema::indexedFields(db->definition(), t)) {
-                if (dueDates.contains(fields.first()))
-                    QVERIFY(db->exec(d.dropIndexStatement(t.name, fields)));
+            for (const IndexDef &index : schema::indexedFields(db->definition(), t)) {
+                if (dueDates.contains(index.fields.first()))
+                    QVERIFY(db->exec(d.dropIndexStatement(t.name, index)));
             }
-            for (const QStringList &fields : schema::supersededIndexes(db->definition(), t)) {
+            for (const IndexDef &index : schema::supersededIndexes(db->definition(), t)) {
                 if (withHistory)
-                    QVERIFY(db->exec(d.createIndexStatement(t.name, fields)));
+                    QVERIFY(db->exec(d.createIndexStatement(t.name, index)));
             }
         }
         if (!withHistory)
@@ -550,5 +527,118 @@ void DueOrderTest::linesOfOneDateInListOrder()
 }
 
 ALDMERE_TEST_CLASS_BOTH_ENGINES(DueOrderTest);
+
+// The list finds the actions and training not done through an index of
+// those alone, whether the done field was never filled in or emptied again,
+// and reads each source in the order of its dates, every field from its
+// index: an index of the done rows too would step over every one of them up
+// to the last day, and a field read from the row would read every row again.
+class DueIndexTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void notDoneWhetherNullOrEmpty();
+    void queriesReadOnlyTheirIndexesInDateOrder();
+};
+
+void DueIndexTest::notDoneWhetherNullOrEmpty()
+{
+    test::ReportsFixture f;
+    const QString day = sortable(2026, 6, 1);
+    struct Records {
+        DbFile file;
+        Section section;
+        Values entry;
+        QString table, title, date, done;
+    };
+    const Records records[] = {
+        {DbFile::Risk, Section::Risk, {{"Detail.Risk_Description", "Roof"}}, "Action", "Action_Title",
+         "Action_By_Date_", "Action_Date_Completed"},
+        {DbFile::Event, Section::Event, {{"Details.Description_of_Event", "Spill"}}, "Action", "Action_Title",
+         "Action_By_Date_", "Action_Date_Completed"},
+        {DbFile::Human, Section::Human, {{"Details.Title_Init_Surname", "Mr J Smith"}}, "Training",
+         "Training_Course_Title", "Trained_By_Date_", "Training_Date_Completed"},
+    };
+    for (const Records &r : records) {
+        auto db = f.open(r.file);
+        const qint64 id = f.addEntry(*db, r.section, r.entry);
+        for (const char *what : {"never done", "done", "emptied"})
+            test::ReportsFixture::addChild(*db, r.table, id,
+                                           {{r.title, r.table + ' ' + what}, {r.date, day}});
+        // As stored by hand or by another program: the engine's null and empty text.
+        const std::pair<const char *, const char *> stored[] = {
+            {"never done", "NULL"}, {"done", "'02,Jun,2026'"}, {"emptied", "''"}};
+        for (const auto &[what, done] : stored)
+            QVERIFY2(db->exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = '%1 %5'")
+                                  .arg(r.table, r.done, done, r.title, what)),
+                     qPrintable(db->lastError()));
+    }
+    QString error;
+    const auto items = readDueItems(DataDirectory(f.session.dataDirectory), today, 30, &error);
+    QVERIFY2(items, qPrintable(error));
+    QStringList lines;
+    for (const DueItem &i : *items)
+        lines << sectionInfo(i.section).name + '|' + i.what;
+    QCOMPARE(lines, (QStringList{"Human|Training never done", "Human|Training emptied", "Risk|Action never done",
+                                 "Risk|Action emptied", "Event|Action never done", "Event|Action emptied"}));
+}
+
+// The plan of a statement with its one bound value written in as a literal
+// (EXPLAIN on a server takes none): the SQLite engine's steps, or the
+// server's nodes with no way left to it but an index, as it takes one over
+// many rows.
+QString duePlan(Database &db, const QString &select, const QString &until)
+{
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(true);
+    const bool server = test::onServer();
+    QString sql = select;
+    sql.replace('?', '\'' + until + '\'');
+    if (server) {
+        for (const char *off : {"seqscan", "bitmapscan"})
+            q.exec(QStringLiteral("SET enable_%1 = off").arg(off));
+    }
+    QStringList plan;
+    if (!q.exec((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + sql))
+        plan << q.lastError().text();
+    while (q.next())
+        plan << q.value(server ? 0 : 3).toString();
+    if (server) {
+        for (const char *off : {"seqscan", "bitmapscan"})
+            q.exec(QStringLiteral("RESET enable_%1").arg(off));
+    }
+    return plan.join('\n');
+}
+
+void DueIndexTest::queriesReadOnlyTheirIndexesInDateOrder()
+{
+    DueFixture f;
+    const DataDirectory dir(f.session.dataDirectory);
+    QString error;
+    const QList<DueSelect> selects = dueSelects(f.open(DbFile::Risk)->dialect());
+    QCOMPARE(selects.size(), 6);
+    int partial = 0;
+    for (const DueSelect &select : selects) {
+        auto db = dir.open(select.file, Database::Mode::ReadOnly, &error);
+        QVERIFY2(db, qPrintable(error));
+        const QString name = db->dialect().indexName(select.table, select.index);
+        const QString plan = duePlan(*db, select.sql, sortable(2026, 7, 15));
+        const QByteArray shown = (select.sql + '\n' + plan).toUtf8();
+        partial += select.index.emptyField.isEmpty() ? 0 : 1;
+        if (test::onServer()) {
+            QVERIFY2(plan.contains(QRegularExpression("Index (Only )?Scan using " + name + " on ")), shown);
+            QVERIFY2(!plan.contains("Sort"), shown);
+        } else {
+            QVERIFY2(plan.contains("USING COVERING INDEX " + name + " ("), shown);
+            QVERIFY2(!plan.contains("TEMP B-TREE"), shown); // no sort step
+            QVERIFY2(!plan.contains("SCAN"), shown);
+            QVERIFY2(plan.count('\n') == 0 || plan.contains("USING INTEGER PRIMARY KEY"), shown);
+        }
+    }
+    QCOMPARE(partial, 3); // the actions of two sections and training
+}
+
+ALDMERE_TEST_CLASS_BOTH_ENGINES(DueIndexTest);
 
 #include "tst_listcommands.moc"
