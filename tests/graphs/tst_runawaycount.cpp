@@ -69,6 +69,8 @@ class RunawayCountTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
+
     // Asked while the statement runs, the check's reason ends it.
     void aStopCheckEndsARunawayCount()
     {
