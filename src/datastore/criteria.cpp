@@ -178,6 +178,11 @@ SqlFragment Criteria::toSql(const SqlDialect &dialect) const
     return out;
 }
 
+bool Criteria::narrowedByIndex(const SqlDialect &dialect) const
+{
+    return m_node && narrowing(*m_node, dialect).has_value();
+}
+
 void Criteria::render(const Node &node, const SqlDialect &dialect, SqlFragment &out, bool narrowed)
 {
     if (!narrowed) {

@@ -49,6 +49,9 @@ public:
 
     bool isEmpty() const { return !m_node; }
     SqlFragment toSql(const SqlDialect &dialect) const;
+    // Whether toSql() holds every row to the candidates the search index
+    // names (the dialect can narrow the whole condition): few rows, read by key.
+    bool narrowedByIndex(const SqlDialect &dialect) const;
 
 private:
     struct Node;

@@ -228,8 +228,10 @@ void Recordset::close()
 // is full. `highest`, given
 // where reads are joined, gets the highest row key, read in the same
 // statement, which then bounds nothing: the rows it sees are the set's.
+// `extraNarrowed` says that `extra` holds the rows to the few the search
+// index names (Criteria::narrowedByIndex).
 bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra,
-                         std::vector<KeyRow> &out, bool counting, qint64 *highest) const
+                         std::vector<KeyRow> &out, bool counting, qint64 *highest, bool extraNarrowed) const
 {
     if (!m_db->ensureConnected()) {
         m_error = m_db->lastError();
@@ -251,6 +253,13 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
         ranges = fromNull || !from ? std::vector{Range::Nulls, Range::Values} : std::vector{Range::Values};
     else
         ranges = fromNull ? std::vector{Range::Nulls} : std::vector{Range::Values, Range::Nulls};
+    // Rows the search index names are read by key and sorted whatever the
+    // range: joined, one SELECT with the nulls sorted first has the server
+    // plan the index's subquery and the Likes once, where a SELECT per range
+    // would plan each its own copy of them at every find.
+    if (joined && extraNarrowed && !counting && ranges.size() > 1)
+        ranges = {Range::All};
+    const bool nullsAnywhere = ranges.front() == Range::All;
 
     QStringList columns = m_sortColumns;
     columns << key;
@@ -260,12 +269,13 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
         fromValues << from->key;
     }
     const SqlFragment past = from ? beyond(columns, fromValues, forward) : SqlFragment();
-    // Each SELECT reads only the nulls or only the values of the first sort
-    // field, and the key is never null: only the fields between can meet nulls.
+    // Each SELECT of a range reads only the nulls or only the values of the
+    // first sort field, and the key is never null: only the fields between
+    // can meet nulls, and the first where one SELECT reads all.
     auto orderBy = [&](const QStringList &names) {
         QStringList order;
         for (qsizetype i = 0; i < names.size(); ++i)
-            order << d.orderTerm(names[i], !forward, i > 0 && i < names.size() - 1);
+            order << d.orderTerm(names[i], !forward, (i > 0 || nullsAnywhere) && i < names.size() - 1);
         return order.join(QStringLiteral(", "));
     };
     // The conditions of a range with the rows past `from` (none: all of it),
@@ -907,6 +917,7 @@ bool Recordset::find(const Criteria &criteria, bool fromStart, Direction dir)
         return fail(QStringLiteral("Record set is not open"));
     m_error.clear();
     const SqlFragment c = criteria.toSql(m_db->dialect());
+    const bool narrowed = criteria.narrowedByIndex(m_db->dialect());
     const Place place = fromStart ? Place::Start : m_place;
     const KeyRow here = m_current;
     std::optional<KeyRow> inFile;
@@ -914,7 +925,7 @@ bool Recordset::find(const Criteria &criteria, bool fromStart, Direction dir)
     std::vector<KeyRow> rows;
     if (dir == Direction::Forward) {
         if (place == Place::Start || place == Place::Base) {
-            if (!readKeys(place == Place::Base ? &here : nullptr, dir, 1, c, rows, false))
+            if (!readKeys(place == Place::Base ? &here : nullptr, dir, 1, c, rows, false, nullptr, narrowed))
                 return false;
             if (!rows.empty())
                 inFile = rows.front();
@@ -928,7 +939,7 @@ bool Recordset::find(const Criteria &criteria, bool fromStart, Direction dir)
         if (place != Place::Base && !findAdded(c, last, dir, &added))
             return false;
         if (added < 0) {
-            if (!readKeys(place == Place::Base ? &here : nullptr, dir, 1, c, rows, false))
+            if (!readKeys(place == Place::Base ? &here : nullptr, dir, 1, c, rows, false, nullptr, narrowed))
                 return false;
             if (!rows.empty())
                 inFile = rows.front();

@@ -151,7 +151,7 @@ private:
     bool settlePlace();
     bool fetch(Direction dir);
     bool readKeys(const KeyRow *from, Direction dir, int limit, const SqlFragment &extra, std::vector<KeyRow> &out,
-                  bool counting, qint64 *highest = nullptr) const;
+                  bool counting, qint64 *highest = nullptr, bool extraNarrowed = false) const;
     bool readWindow(const KeyRow *from, Direction dir, std::vector<KeyRow> &rows, bool *exhausted,
                     qint64 *highest = nullptr);
     void noteSpanEnds();

@@ -229,6 +229,7 @@ private slots:
     void indexedSearchEqualsScan();
     void indexBuiltLaterEqualsIndexKeptByTriggers();
     void anotherProgramsWritesAreSearched();
+    void findsThroughTheIndexKeepTheSetsOrder();
     void serverIndexComesWithTheDataSetAndTheUpgrade();
     void serverPlannerChoosesTheIndexOnALargeTable();
     void serverWithoutTrigramsScans();
@@ -492,6 +493,69 @@ void SearchIndexTest::anotherProgramsWritesAreSearched()
     QVERIFY(entries.findFirst(search(QStringLiteral("scaffold"))));
     QVERIFY(!entries.noMatch());
     QCOMPARE(entries.text(QStringLiteral("Risk_Reference")), QStringLiteral("R99"));
+}
+
+// Find through the index lands where Find by the scan does, in the set's
+// order: the entries without a reference first, then by reference and key;
+// forward from the start and back from the end, each step from the row the
+// last one found, across windows of keys too.
+void SearchIndexTest::findsThroughTheIndexKeepTheSetsOrder()
+{
+    test::ScratchDatabase s(DbFile::Risk);
+    Database &db = *s.db;
+    const struct {
+        const char *label, *reference;
+        bool kiln;
+    } rows[] = {
+        {"v3", "R3", true}, {"n1", nullptr, true}, {"v1", "R1", false}, {"n2", nullptr, false}, {"v2a", "R2", true},
+        {"n3", nullptr, true}, {"v2b", "R2", true}, {"v4", "R4", false}, {"v5", "R5", true},
+    };
+    {
+        Recordset rs(db);
+        QVERIFY(rs.openForAdding(kTable));
+        for (const auto &row : rows) {
+            QVERIFY(rs.addNew());
+            if (row.reference)
+                QVERIFY(rs.setValue(QStringLiteral("Risk_Reference"), QString::fromLatin1(row.reference)));
+            QVERIFY(rs.setValue(QStringLiteral("Risk_Description"),
+                                QString::fromLatin1(row.label) + (row.kiln ? " by the kiln" : " in the yard")));
+            QVERIFY2(rs.update(), qPrintable(rs.lastError()));
+        }
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Detail WHERE Risk_Reference IS NULL"))->toInt(), 3);
+    const Criteria scan = everySearchedField(JetPattern::contains(QStringLiteral("KILN")));
+    const Criteria indexed = scan.usingIndex(db.searchIndex(kTable));
+    QVERIFY(indexed.narrowedByIndex(db.dialect()));
+    QVERIFY(!scan.narrowedByIndex(db.dialect()));
+
+    const QString forward = QStringLiteral("n1@0 n3@2 v2a@4 v2b@5 v3@6 v5@8");
+    const QString backward = QStringLiteral("v5@8 v3@6 v2b@5 v2a@4 n3@2 n1@0");
+    for (const int window : {2, 1000}) {
+        for (const Criteria *criteria : {&scan, &indexed}) {
+            const QString what = QStringLiteral("window %1, %2").arg(window).arg(criteria == &scan ? "scan" : "index");
+            Recordset rs(db);
+            rs.setWindowSize(window);
+            QVERIFY(openEntries(rs, Section::Risk));
+            auto place = [&] {
+                return QStringLiteral("%1@%2")
+                    .arg(rs.text(QStringLiteral("Risk_Description")).section(QLatin1Char(' '), 0, 0))
+                    .arg(rs.position());
+            };
+            QStringList seen;
+            for (bool ok = rs.findFirst(*criteria); ok && !rs.noMatch(); ok = rs.findNext(*criteria))
+                seen << place();
+            QVERIFY2(rs.lastError().isEmpty(), qPrintable(rs.lastError()));
+            QVERIFY2(seen.join(QLatin1Char(' ')) == forward, qPrintable(what + ": " + seen.join(QLatin1Char(' '))));
+            seen.clear();
+            QVERIFY(rs.moveLast());
+            rs.moveNext();
+            QVERIFY(rs.isEof());
+            for (bool ok = rs.findPrevious(*criteria); ok && !rs.noMatch(); ok = rs.findPrevious(*criteria))
+                seen << place();
+            QVERIFY2(rs.lastError().isEmpty(), qPrintable(rs.lastError()));
+            QVERIFY2(seen.join(QLatin1Char(' ')) == backward, qPrintable(what + ": " + seen.join(QLatin1Char(' '))));
+        }
+    }
 }
 
 // A new data set on a server has its trigram index; one of an earlier
