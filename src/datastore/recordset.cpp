@@ -21,8 +21,10 @@ constexpr int spanWindows = 4;
 
 // Rows whose (c1, .., key) come after (before) `values` in the order, nulls
 // first: c1 > v1, or c1 = v1 and c2 > v2, ... One fragment for each "or",
-// each holding rows none of the others does.
-QList<SqlFragment> beyondTerms(const QStringList &columns, const QVariantList &values, bool after)
+// each holding rows none of the others does. `firstHasNoNulls`: the rows
+// asked of are only those with a c1, whose nulls then need no test.
+QList<SqlFragment> beyondTerms(const QStringList &columns, const QVariantList &values, bool after,
+                               bool firstHasNoNulls = false)
 {
     QList<SqlFragment> out;
     QStringList equal;
@@ -36,7 +38,9 @@ QList<SqlFragment> beyondTerms(const QStringList &columns, const QVariantList &v
             if (after)
                 term = c + QStringLiteral(" IS NOT NULL");
         } else {
-            term = after ? c + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c);
+            term = after                        ? c + QStringLiteral(" > ?")
+                   : i == 0 && firstHasNoNulls ? c + QStringLiteral(" < ?")
+                                               : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c);
             termParams << v;
         }
         if (!term.isEmpty()) {
@@ -332,11 +336,13 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             // field's index. The bound on the set's highest key comes off as
             // the rows above it, which the key's index finds at once: on every
             // row it would cost a server a read to the row's last column, the
-            // key's copy.
+            // key's copy. In the values' range a test for nulls would cost
+            // a comparison on every row the index gives.
             QStringList counts;
             for (size_t r = 0; r < ranges.size(); ++r) {
                 if (r == 0 && from) {
-                    for (const SqlFragment &term : beyondTerms(columns, fromValues, forward))
+                    for (const SqlFragment &term :
+                         beyondTerms(columns, fromValues, forward, ranges[r] == Range::Values))
                         counts << countOf(conditions(ranges[r], &term, false, params));
                 } else {
                     counts << countOf(conditions(ranges[r], nullptr, false, params));
