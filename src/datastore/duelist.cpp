@@ -166,10 +166,6 @@ int sortableDate(QAnyStringView text)
     });
 }
 
-} // namespace
-
-namespace {
-
 // Widens `size` bytes to as many UTF-16 units; true if all were ASCII, read
 // so as UTF-8 decoding would read them. In blocks of a fixed size, which the
 // compiler makes vector steps of.
@@ -202,7 +198,7 @@ struct DueItem::Texts {
 };
 
 // Writes the texts of a source's lines, as they are read, into blocks the
-// lines share; the views into them hold, as a block, once begun, never moves.
+// lines share: a block, once begun, never moves, so the views into it hold.
 class DueLineTexts
 {
 public:
