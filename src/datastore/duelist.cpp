@@ -166,6 +166,111 @@ int sortableDate(QAnyStringView text)
     });
 }
 
+// Widens `size` bytes to as many UTF-16 units; true if all were ASCII, read
+// so as UTF-8 decoding would read them. In blocks of a fixed size, which the
+// compiler makes vector steps of.
+template <int Block>
+uchar widenBlocks(const char *__restrict in, qsizetype &done, qsizetype size, char16_t *__restrict out)
+{
+    uchar all = 0;
+    for (; done + Block <= size; done += Block) {
+        for (int i = 0; i < Block; ++i) {
+            const uchar c = uchar(in[done + i]);
+            out[done + i] = c;
+            all |= c;
+        }
+    }
+    return all;
+}
+
+bool widenAscii(const char *in, qsizetype size, char16_t *out)
+{
+    qsizetype done = 0;
+    const uchar all = widenBlocks<16>(in, done, size, out) | widenBlocks<4>(in, done, size, out)
+        | widenBlocks<1>(in, done, size, out);
+    return all < 0x80;
+}
+
+} // namespace
+
+struct DueItem::Texts {
+    std::vector<std::unique_ptr<char16_t[]>> blocks;
+};
+
+// Writes the texts of a source's lines, as they are read, into blocks the
+// lines share: a block, once begun, never moves, so the views into it hold.
+class DueLineTexts
+{
+public:
+    // `word`: what is due, for a source with no title field; kept once.
+    explicit DueLineTexts(const QString &word)
+        : m_texts(std::make_shared<DueItem::Texts>()), m_word(append(word)), m_ownWord(!word.isEmpty())
+    {
+    }
+
+    // The line's texts from the row read: the reference, name, title (or
+    // the word) and for whom.
+    void writeLine(DueItem &item, const RowReader &rows)
+    {
+        item.m_texts = m_texts;
+        item.m_views[DueItem::Reference] = append(rows.view(2));
+        item.m_views[DueItem::Name] = append(rows.view(3));
+        item.m_views[DueItem::What] = m_ownWord ? m_word : append(rows.view(4));
+        item.m_views[DueItem::ForWhom] = append(rows.view(5));
+    }
+
+private:
+    static constexpr qsizetype blockUnits = 16384;
+
+    // Room for `units` after what is written, in one block.
+    char16_t *room(qsizetype units)
+    {
+        if (m_free < units) {
+            m_free = std::max(units, blockUnits);
+            m_next = m_texts->blocks.emplace_back(std::make_unique_for_overwrite<char16_t[]>(size_t(m_free))).get();
+        }
+        return m_next;
+    }
+
+    QStringView take(qsizetype units)
+    {
+        const QStringView written(m_next, units);
+        m_next += units;
+        m_free -= units;
+        return written;
+    }
+
+    QStringView append(QAnyStringView text)
+    {
+        return text.visit([this](auto view) {
+            using View = decltype(view);
+            if constexpr (std::is_same_v<View, QUtf8StringView>) {
+                // Mostly ASCII, widened in place; else as every other text
+                // of the program is read, never to more units than bytes.
+                char16_t *out = room(view.size());
+                if (widenAscii(view.data(), view.size(), out))
+                    return take(view.size());
+                const QString decoded = QString::fromUtf8(view.data(), view.size());
+                std::copy_n(decoded.utf16(), decoded.size(), out);
+                return take(decoded.size());
+            } else if constexpr (std::is_same_v<View, QStringView>) {
+                std::copy_n(view.utf16(), view.size(), room(view.size()));
+                return take(view.size());
+            } else {
+                return append(view.toString());
+            }
+        });
+    }
+
+    std::shared_ptr<DueItem::Texts> m_texts;
+    char16_t *m_next = nullptr;
+    qsizetype m_free = 0;
+    QStringView m_word;
+    bool m_ownWord;
+};
+
+namespace {
+
 // Runs each source's query, a file opened once for the sources it holds, and
 // hands its rows, before the first, to `read`; false on an error of either.
 bool forEachSource(const DataDirectory &dir, const QString &until, bool counts, QString *error,
@@ -206,7 +311,7 @@ bool listedBefore(const DueItem &a, size_t sourceA, const DueItem &b, size_t sou
         return a.date < b.date;
     if (a.section != b.section)
         return a.section < b.section;
-    if (const int c = a.reference.compare(b.reference); c != 0)
+    if (const int c = a.reference().compare(b.reference()); c != 0)
         return c < 0;
     if (sourceA != sourceB)
         return sourceA < sourceB;
@@ -287,7 +392,7 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
     // Each source's lines in the list's order, then merged.
     std::vector<std::vector<DueItem>> read(size_t(sources().size()));
     const bool ok = forEachSource(dir, until, false, error, [&](qsizetype source, const DueSource &s, RowReader &rows) {
-        const QString word = kindWord(s.kind);
+        DueLineTexts texts(s.titleField.isEmpty() ? kindWord(s.kind) : QString());
         std::vector<DueItem> &lines = read[size_t(source)];
         while (rows.next()) {
             const int date = sortableDate(rows.view(6));
@@ -298,10 +403,7 @@ std::optional<QList<DueItem>> readDueItems(const DataDirectory &dir, const QDate
             item.kind = s.kind;
             item.entryId = rows.number(0);
             item.recordId = rows.isNull(1) ? -1 : rows.number(1);
-            item.reference = rows.text(2);
-            item.name = rows.text(3);
-            item.what = s.titleField.isEmpty() ? word : rows.text(4);
-            item.forWhom = rows.text(5);
+            texts.writeLine(item, rows);
             item.date = date;
             item.days = dayNumber(date) - todayNumber;
         }
@@ -375,10 +477,10 @@ QString dueCell(const DueItem &item, int column)
 {
     switch (column) {
     case 0: return sectionInfo(item.section).name;
-    case 1: return item.reference;
-    case 2: return item.name;
-    case 3: return item.what;
-    case 4: return item.forWhom;
+    case 1: return item.reference().toString();
+    case 2: return item.name().toString();
+    case 3: return item.what().toString();
+    case 4: return item.forWhom().toString();
     case 5: return DatePair::fromDate(QDate(item.date / 10000, item.date / 100 % 100, item.date % 100)).display;
     case dueDaysColumn: return dueDaysText(item.days);
     }

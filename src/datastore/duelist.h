@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace aldmere {
@@ -22,16 +23,30 @@ struct DueItem {
     enum class Kind { Action, Assessment, Review, Training };
     Section section = Section::Risk;
     Kind kind = Kind::Action;
-    QString reference;
-    QString name;    // the entry's name or title
-    QString what;    // the action or course title, "assessment" or "review"
-    QString forWhom; // Action_By, the person trained, Assessed_By or Review_By
     int date = 0;         // YYYYMMDD
     int days = 0;         // days left; below zero, days overdue
     qint64 entryId = -1;  // the entry's ID
     qint64 recordId = -1; // the action's or training record's ID1; -1 for the others
 
     bool overdue() const { return days < 0; }
+
+    // The line's texts, valid while this item or a copy of it lives; their
+    // toString() for a text of its own.
+    QStringView reference() const { return text(Reference); }
+    QStringView name() const { return text(Name); }       // the entry's name or title
+    QStringView what() const { return text(What); }       // the action or course title, "assessment" or "review"
+    QStringView forWhom() const { return text(ForWhom); } // Action_By, the person trained, Assessed_By or Review_By
+
+private:
+    friend class DueLineTexts;
+    // The texts of all the lines read from one source lie one after another
+    // in blocks that never move, which their items share: a string per text
+    // made the list's reading mostly allocations.
+    struct Texts;
+    enum Text { Reference, Name, What, ForWhom };
+    QStringView text(Text which) const { return m_views[which]; }
+    std::shared_ptr<const Texts> m_texts;
+    std::array<QStringView, 4> m_views{}; // by Text, into m_texts
 };
 
 // What is due across the four sections: dates that have passed (not done, for

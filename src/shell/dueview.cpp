@@ -33,7 +33,7 @@ void DueModel::setFilter(const QString &section, const QString &person)
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         const DueItem &d = m_items[i];
         if ((section.isEmpty() || sectionInfo(d.section).name == section)
-            && (who.isEmpty() || QStringView(d.forWhom).trimmed().compare(who, Qt::CaseInsensitive) == 0))
+            && (who.isEmpty() || d.forWhom().trimmed().compare(who, Qt::CaseInsensitive) == 0))
             m_shown.push_back(i);
     }
     endResetModel();
@@ -141,7 +141,7 @@ void DueView::setItems(QList<DueItem> items, int horizonDays)
     QStringList people;
     QSet<QString> met, folded; // as typed, and in one case
     for (const DueItem &d : items) {
-        const QString who = d.forWhom.trimmed();
+        const QString who = d.forWhom().trimmed().toString();
         if (who.isEmpty() || met.contains(who))
             continue;
         met.insert(who);

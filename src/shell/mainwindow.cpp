@@ -577,7 +577,7 @@ bool MainWindow::goToDue(const DueItem &item)
             return false;
         c.entries().findFirst(Criteria::equals(QStringLiteral("ID"), item.entryId));
     }
-    const QString gone = QStringLiteral(" - %1 entry %2 is no longer there").arg(sectionInfo(item.section).name, item.reference);
+    const QString gone = QStringLiteral(" - %1 entry %2 is no longer there").arg(sectionInfo(item.section).name, item.reference());
     if (c.entries().noMatch()) {
         m_session.messenger().info(m_session.userText(gone), Messenger::infoTitle());
         c.show();

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <optional>
 #include <utility>
 
 using namespace aldmere;
@@ -468,6 +469,7 @@ class DueOrderTest : public QObject
 
 private slots:
     void linesOfOneDateInListOrder();
+    void textsAsStoredReferencesByCodeUnit();
 };
 
 void DueOrderTest::linesOfOneDateInListOrder()
@@ -509,7 +511,8 @@ void DueOrderTest::linesOfOneDateInListOrder()
     QVERIFY2(items, qPrintable(error));
     QStringList lines;
     for (const DueItem &i : *items)
-        lines << QStringList{sectionInfo(i.section).name, i.name, i.what, QString::number(i.date)}.join('|');
+        lines << QStringList{sectionInfo(i.section).name, i.name().toString(), i.what().toString(), QString::number(i.date)}
+                     .join('|');
     const QStringList expected = {
         "Event|Spill|Sooner|20260616",
         "Human|Mr E3|Course B|20260620",
@@ -524,6 +527,92 @@ void DueOrderTest::linesOfOneDateInListOrder()
         "Event|Spill|Mop|20260620",
     };
     QCOMPARE(lines, expected);
+}
+
+// Texts of every width, one line's beside another's in what they are read
+// into: each comes back whole. References of one date are in UTF-16 order,
+// where a character beyond U+FFFF (two units from U+D800) sorts before U+FF21,
+// unlike in UTF-8 bytes or code points. A line kept outlives its list.
+void DueOrderTest::textsAsStoredReferencesByCodeUnit()
+{
+    test::ReportsFixture f;
+    const QString day = sortable(2026, 6, 20);
+    struct Person {
+        QString reference, name, assessor;
+    };
+    const Person people[] = {
+        {"E\uFF21", "Ｅｖａ Ｗｉｄｅ", "Zoë Brandt"},
+        {"E\U0001F600", "\U0001F9EA Lab kit", "李 雷"},
+        {"E\u00E9", "Émile", ""},
+        {"E~", "Plain", "Ann Lee"},
+    };
+    {
+        auto db = f.open(DbFile::Human);
+        for (const Person &p : people)
+            f.addEntry(*db, Section::Human,
+                       {{"Details.Employee_Number", p.reference},
+                        {"Details.Title_Init_Surname", p.name},
+                        {"Details.Assessed_By", p.assessor},
+                        {"Details.Assessed_Next_", day}});
+        const qint64 withCourse = f.addEntry(*db, Section::Human,
+                                             {{"Details.Employee_Number", "E\u00FF"},
+                                              {"Details.Title_Init_Surname", "Ölaf"},
+                                              {"Details.Assessed_Next_", sortable(2026, 6, 21)}});
+        test::ReportsFixture::addChild(*db, "Training", withCourse,
+                                       {{"Training_Course_Title", "Erste Hilfe für Fortgeschrittene"},
+                                        {"Trained_By_Date_", sortable(2026, 6, 21)}});
+    }
+    QString error;
+    auto items = readDueItems(DataDirectory(f.session.dataDirectory), today, 30, &error);
+    QVERIFY2(items, qPrintable(error));
+    auto lineOf = [](const DueItem &i) {
+        return QStringList{i.reference().toString(), i.name().toString(), i.what().toString(), i.forWhom().toString()}
+            .join('|');
+    };
+    QStringList lines;
+    for (const DueItem &i : *items)
+        lines << lineOf(i);
+    const QStringList expected = {
+        "E~|Plain|assessment|Ann Lee",
+        "E\u00E9|Émile|assessment|",
+        "E\U0001F600|\U0001F9EA Lab kit|assessment|李 雷",
+        "E\uFF21|Ｅｖａ Ｗｉｄｅ|assessment|Zoë Brandt",
+        "E\u00FF|Ölaf|Erste Hilfe für Fortgeschrittene|Ölaf",
+        "E\u00FF|Ölaf|assessment|",
+    };
+    QCOMPARE(lines, expected);
+
+    // As the view keeps the line chosen while its list is replaced.
+    const std::optional<DueItem> kept = items->at(2);
+    items.reset();
+    items = readDueItems(DataDirectory(f.session.dataDirectory), today, 0, &error);
+    QVERIFY2(items && items->isEmpty(), qPrintable(error));
+    QCOMPARE(lineOf(*kept), expected.at(2));
+
+    if (test::onServer())
+        return;
+    // In a file, bytes another program stored, not UTF-8 throughout (a byte
+    // order mark, a stray byte, a sequence cut short), read as every other
+    // text is; and texts longer than the list keeps together.
+    const QByteArray stored = QByteArray::fromHex("efbbbf41ff42c3");
+    const QString longName = QString(40000, 'n') + "é";
+    const QString longAssessor = QString(20000, 'a');
+    {
+        auto db = f.open(DbFile::Human);
+        QVERIFY(db->exec("UPDATE Details SET Title_Init_Surname = CAST(X'" + stored.toHex() + "' AS TEXT) "
+                         "WHERE Employee_Number = 'E~'"));
+        QVERIFY(db->exec("UPDATE Details SET Title_Init_Surname = ?, Assessed_By = ? WHERE Employee_Number = ?",
+                         {longName, longAssessor, "E\u00E9"}));
+    }
+    items = readDueItems(DataDirectory(f.session.dataDirectory), today, 30, &error);
+    QVERIFY2(items && items->size() == 6, qPrintable(error));
+    QCOMPARE(items->at(0).name().toString(), QString::fromUtf8(stored));
+    QCOMPARE(items->at(1).name().toString(), longName);
+    QCOMPARE(items->at(1).forWhom().toString(), longAssessor);
+    lines.clear();
+    for (const DueItem &i : items->mid(2))
+        lines << lineOf(i);
+    QCOMPARE(lines, expected.mid(2));
 }
 
 ALDMERE_TEST_CLASS_BOTH_ENGINES(DueOrderTest);
@@ -579,7 +668,7 @@ void DueIndexTest::notDoneWhetherNullOrEmpty()
     QVERIFY2(items, qPrintable(error));
     QStringList lines;
     for (const DueItem &i : *items)
-        lines << sectionInfo(i.section).name + '|' + i.what;
+        lines << sectionInfo(i.section).name + '|' + i.what().toString();
     QCOMPARE(lines, (QStringList{"Human|Training never done", "Human|Training emptied", "Risk|Action never done",
                                  "Risk|Action emptied", "Event|Action never done", "Event|Action emptied"}));
 }
