@@ -468,6 +468,7 @@ class DueOrderTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
     void linesOfOneDateInListOrder();
     void textsAsStoredReferencesByCodeUnit();
 };
@@ -627,6 +628,7 @@ class DueIndexTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
     void notDoneWhetherNullOrEmpty();
     void queriesReadOnlyTheirIndexesInDateOrder();
 };
