@@ -396,7 +396,7 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             select.prepend(QString::number(r) + QStringLiteral(" AS part"));
         }
         const QStringList conds = conditions(ranges[r], r == 0 && from ? &past : nullptr, !highest, part.params);
-        part.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
+        part.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ")
                        .arg(select.join(QStringLiteral(", ")), table, whereOf(conds), orderBy(columns));
         parts.push_back(std::move(part));
     }
@@ -421,7 +421,7 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
             if (int(out.size()) >= limit)
                 break;
             part.params << limit - int(out.size());
-            QSqlQuery *q = run(part.sql, part.params);
+            QSqlQuery *q = run(part.sql + QLatin1Char('?'), part.params);
             if (!q)
                 return false;
             readRows(q, 0);
@@ -430,9 +430,12 @@ bool Recordset::readKeys(const KeyRow *from, Direction dir, int limit, const Sql
     }
     QStringList selects, names, nulls;
     QVariantList params;
+    // The limit written out, not bound: the window from the start then has
+    // no value bound at all, and a server plans it once for the session
+    // instead of at every read (its plans are otherwise made per run).
     for (size_t r = 0; r < parts.size(); ++r) {
-        selects << QStringLiteral("SELECT * FROM (%1) AS r%2").arg(parts[r].sql).arg(r);
-        params << parts[r].params << limit;
+        selects << QStringLiteral("SELECT * FROM (%1%2) AS r%3").arg(parts[r].sql).arg(limit).arg(r);
+        params << parts[r].params;
     }
     for (qsizetype i = 1; i <= m_sortColumns.size(); ++i) {
         names << QStringLiteral("s%1").arg(i);
