@@ -264,11 +264,18 @@ void windowFigures(Database &db, qint64 entries, const Measure &measure, std::ve
         Recordset rs(db);
         if (!openEntries(rs, Section::Risk))
             die(rs.lastError());
-        int turn = 0;
-        // Two entries far apart in turn, so that neither is in the keys the set holds.
-        auto ref = [&] { return referenceCode(QLatin1Char('R'), (turn++ % 2) ? entries / 3 : 2 * entries / 3); };
+        // Two entries far apart in turn, so that neither is in the keys the set
+        // holds; each side has its own turn, so that both look up the same
+        // entries in the same order (one turn shared gave the layer's median
+        // the later entry, twice the rows to count before it, and the plain
+        // SQL's the earlier).
+        int layerTurn = 0;
+        int plainTurn = 0;
+        auto ref = [&](int &turn) {
+            return referenceCode(QLatin1Char('R'), (turn++ % 2) ? entries / 3 : 2 * entries / 3);
+        };
         auto layer = [&] {
-            const Criteria c = Criteria::equals(QStringLiteral("Risk_Reference"), ref());
+            const Criteria c = Criteria::equals(QStringLiteral("Risk_Reference"), ref(layerTurn));
             QElapsedTimer t;
             t.start();
             if (!rs.findFirst(c) || rs.noMatch() || rs.position() < 0)
@@ -276,7 +283,7 @@ void windowFigures(Database &db, qint64 entries, const Measure &measure, std::ve
             return nowSeconds(t);
         };
         auto plain = [&] {
-            const QString r = ref();
+            const QString r = ref(plainTurn);
             QElapsedTimer t;
             t.start();
             const auto key = db.scalar(QStringLiteral("SELECT rowid FROM Detail WHERE Risk_Reference = ? "
