@@ -44,6 +44,7 @@ class OlderFileTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ALDMERE_SKIP_WITHOUT_SERVER(); }
     void getsTheIndexesAddedSince_data();
     void getsTheIndexesAddedSince();
 };
